@@ -1,0 +1,47 @@
+// The platform's own file access, kept to this one place: descriptor-level
+// files with 64-bit offsets and lengths, exclusive temporaries, and 64-bit
+// positioning of C streams. Everything else in the library uses standard C
+// and C++ only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// A descriptor-level file, closed by its destructor.
+class PlatformFile {
+public:
+    PlatformFile() = default;
+    PlatformFile(const PlatformFile&) = delete;
+    PlatformFile& operator=(const PlatformFile&) = delete;
+    PlatformFile(PlatformFile&& other) noexcept;
+    PlatformFile& operator=(PlatformFile&& other) noexcept;
+    ~PlatformFile();
+
+    // An existing file for reading.
+    static PlatformFile openForReading(const char* name);
+    // For writing, created when absent, never emptied.
+    static PlatformFile openForWriting(const char* name);
+    // A new file for reading and writing that no other file of that name may
+    // precede; it disappears when closed, also when the process dies.
+    static PlatformFile createTemporary(const char* name);
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    // The length in bytes, or -1.
+    int64_t length() const;
+    bool setLength(int64_t bytes);
+    // Bytes moved at the offset (fewer at the end of the file), or -1.
+    int64_t readAt(void* buffer, std::size_t bytes, int64_t offset);
+    int64_t writeAt(const void* buffer, std::size_t bytes, int64_t offset);
+    // False when the system reports an error at closing.
+    bool close();
+
+private:
+    explicit PlatformFile(int descriptor);
+    int descriptor_ = -1;
+};
+
+// 64-bit positioning of a stream from its beginning; false when refused.
+bool seekStream(std::FILE* stream, int64_t offset);
+// The length of an open stream's file, or -1.
+int64_t streamLength(std::FILE* stream);

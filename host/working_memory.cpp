@@ -1,0 +1,46 @@
+#include "host/working_memory.h"
+
+#include <cstdlib>
+
+#include "host/testing_hooks.h"
+
+namespace {
+
+int32_t failCountdown = 0; // 0: disarmed
+int64_t liveBlocks = 0;
+
+bool armedFailureReached()
+{
+    if (failCountdown == 0)
+        return false;
+    return --failCountdown == 0;
+}
+
+} // namespace
+
+void* takeWorkingMemory(int64_t count, std::size_t elementSize)
+{
+    if (count < 0 || elementSize == 0)
+        return nullptr;
+    const auto elements = static_cast<uint64_t>(count);
+    if (elements > PTRDIFF_MAX / elementSize)
+        return nullptr;
+    if (armedFailureReached())
+        return nullptr;
+    void* block = std::calloc(elements == 0 ? 1 : static_cast<std::size_t>(elements), elementSize);
+    if (block != nullptr)
+        ++liveBlocks;
+    return block;
+}
+
+void releaseWorkingMemory(void* block)
+{
+    if (block == nullptr)
+        return;
+    --liveBlocks;
+    std::free(block);
+}
+
+extern "C" void sigplugFailAllocationAt(int32_t k) { failCountdown = k > 0 ? k : 0; }
+extern "C" int32_t sigplugAllocationFailurePending(void) { return failCountdown != 0; }
+extern "C" int64_t sigplugLiveAllocations(void) { return liveBlocks; }

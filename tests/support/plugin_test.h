@@ -1,0 +1,71 @@
+// Shared pieces for tests that call user functions directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/error_code.h"
+#include "host/host_interface.h"
+#include "host/testing_hooks.h"
+#include "standin_host/standin_host.h"
+
+// Every test that calls user functions derives from this: it resets the
+// stand-in and fails the test if a working allocation, an open file or a
+// host array outlives it.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    int64_t arraysBefore_ = 0;
+};
+
+inline ComplexScalar scalar(double real, double imag = 0.0) { return {real, imag}; }
+
+// A host array owned by the test: an argument it builds or a result it
+// receives; given back to the stand-in when it goes.
+class HostArray {
+public:
+    HostArray() = default;
+    HostArray(const HostArray&) = delete;
+    HostArray& operator=(const HostArray&) = delete;
+    HostArray(HostArray&& other) noexcept;
+    HostArray& operator=(HostArray&& other) noexcept;
+    ~HostArray();
+
+    // One real column.
+    static HostArray column(std::span<const double> values);
+    static HostArray column(std::initializer_list<double> values);
+    // One complex column.
+    static HostArray complexColumn(std::span<const double> real, std::span<const double> imag);
+    // Rows given row by row; imaginary parts only when imag is not empty.
+    static HostArray matrix(const std::vector<std::vector<double>>& real,
+                            const std::vector<std::vector<double>>& imag = {});
+
+    ComplexArray* get() { return &array_; }
+    const ComplexArray* get() const { return &array_; }
+    int32_t rows() const { return array_.rows; }
+    int32_t cols() const { return array_.cols; }
+    bool isComplex() const { return array_.imagColumns != nullptr; }
+    std::vector<double> real(int32_t col = 0) const;
+    std::vector<double> imag(int32_t col = 0) const;
+
+private:
+    ComplexArray array_{};
+};
+
+// Runs call with the k-th working allocation failing, for k = 1, 2, ...,
+// until a call makes fewer than k allocations. Every failing call must
+// return InsufficientMemory and leave nothing behind. Returns the number of
+// allocations a whole call makes.
+int expectEachAllocationFailureGivesInsufficientMemory(const std::function<uint32_t()>& call);
+
+// The same with the host refusing its k-th MathcadArrayAllocate.
+int expectEachArrayRefusalGivesInsufficientMemory(const std::function<uint32_t()>& call);
