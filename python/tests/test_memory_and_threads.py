@@ -109,3 +109,13 @@ def test_eight_threads_at_once_give_the_sequential_results():
                 else:
                     np.testing.assert_array_equal(g, e)
     assert live_arrays() == arrays
+
+
+def test_a_call_waits_while_another_holds_the_plug_in():
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (sigplug.Window(1, 8), done.set()))
+    with sigplug._functions.call_lock:
+        worker.start()
+        assert not done.wait(0.2)
+    worker.join(10)
+    assert done.is_set()
