@@ -21,11 +21,6 @@ __version__ = "1.0"
 _library = _host.Host(_host.find_library_dir())
 _bound = _functions.bind_all(_library)
 
-for _name in _bound:
-    if _name in globals():
-        raise ImportError(f"sigplug: registered function {_name} hides a name of the module")
-globals().update(_bound)
-
 
 def functions():
     """Names of the registered functions, in registration order."""
@@ -38,5 +33,9 @@ def _detach():
         _library.detach()
 
 
+_hidden = sorted(set(_bound) & set(globals()))
+if _hidden:
+    raise ImportError(f"sigplug: registered functions would hide names of the module: {', '.join(_hidden)}")
+globals().update(_bound)
+
 __all__ = ["SigplugError", "SigplugOSError", "SigplugMemoryError", "SigplugValueError", "functions", *_bound]
-del _name

@@ -91,4 +91,5 @@ def test_make_filter_butterworth_equals_scipys_design(in_tmp):
         b, a = scipy_signal.butter(order, 2 * f1)
         expected = scipy_signal.lfilter(b, a, x)
         result = sigplug.MakeFilter(x, 2, 0, 1, order, f1, 0)
-        np.testing.assert_allclose(result, expected, rtol=0, atol=1e-8 * np.abs(expected).max())
+        # Poles near z = 1 magnify rounding differences of the coefficients.
+        np.testing.assert_allclose(result, expected, rtol=0, atol=1e-7 * np.abs(expected).max())
