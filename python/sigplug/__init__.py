@@ -1,0 +1,41 @@
+"""sigplug's user functions from Python, called through the stand-in host
+exactly as a worksheet calls them.
+
+Every registered function is a function of this module under its registered
+name, taking numbers, numpy arrays (or sequences) and file names, returning a
+float or a new numpy array, and raising a SigplugError subclass when it
+returns an error code. Calls are serialised, so any thread may call.
+
+The libraries are looked for in $SIGPLUG_LIB_DIR, else beside the package
+(inside it, or in the lib folder of the prefix it is installed in), else in
+the project's build/lib.
+"""
+
+import atexit as _atexit
+
+from . import _functions, _host
+from ._errors import SigplugError, SigplugMemoryError, SigplugOSError, SigplugValueError
+
+__version__ = "1.0"
+
+_library = _host.Host(_host.find_library_dir())
+_bound = _functions.bind_all(_library)
+
+
+def functions():
+    """Names of the registered functions, in registration order."""
+    return list(_bound)
+
+
+@_atexit.register
+def _detach():
+    with _functions.call_lock:
+        _library.detach()
+
+
+_hidden = sorted(set(_bound) & set(globals()))
+if _hidden:
+    raise ImportError(f"sigplug: registered functions would hide names of the module: {', '.join(_hidden)}")
+globals().update(_bound)
+
+__all__ = ["SigplugError", "SigplugOSError", "SigplugMemoryError", "SigplugValueError", "functions", *_bound]

@@ -1,0 +1,166 @@
+"""Python callables for the registered user functions.
+
+Everything a call needs (converters, the ctypes prototype of the entry, the
+result record type, the error messages) is settled here once per function,
+so that a call is: convert the arguments, take the lock, call, copy the
+result out and give the host its storage back, release the lock."""
+
+import ctypes
+import keyword
+import os
+import re
+import threading
+
+import numpy as np
+
+from ._arguments import CONVERTERS
+from ._errors import SigplugOSError, error_class
+from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
+
+# The plug-in runs one call at a time, as under its worksheet host.
+call_lock = threading.Lock()
+
+_DOUBLE_SIZE = 8
+_memmove = ctypes.memmove
+_WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+
+
+def parameter_names(name, parameters, arg_kinds):
+    """Python parameter names from the registered parameter text: one item
+    per argument, the last word of each ("S" from str2vec("S")); items that
+    give no usable name fall back to fn for a file name, else argK."""
+    items = [item.strip() for item in parameters.split(",")]
+    if len(items) != len(arg_kinds):
+        items = [""] * len(arg_kinds)
+    names = []
+    for k, (item, kind) in enumerate(zip(items, arg_kinds)):
+        words = _WORD.findall(item)
+        candidate = words[-1] if words else ""
+        if not candidate or candidate == name or keyword.iskeyword(candidate) or candidate.startswith("_"):
+            candidate = "fn" if kind == FILE_NAME else f"arg{k + 1}"
+        while candidate in names:
+            candidate += "_"
+        names.append(candidate)
+    return names
+
+
+def _copy_columns(table_address, rows, cols):
+    """A new array holding the host's columns: 1-D for one column, else
+    rows x cols (column-major, so each column is one copy)."""
+    table = (ctypes.c_void_p * cols).from_address(table_address)
+    nbytes = rows * _DOUBLE_SIZE
+    if cols == 1:
+        out = np.empty(rows)
+        _memmove(out.ctypes.data, table[0], nbytes)
+        return out
+    out = np.empty((rows, cols), order="F")
+    base = out.ctypes.data
+    for c in range(cols):
+        _memmove(base + c * nbytes, table[c], nbytes)
+    return out
+
+
+def _make_collector(host):
+    release = host.release_array
+
+    def collect(result, code):
+        """Copy an array result out (on success) and free its host storage
+        at once, on every path."""
+        real = result.realColumns
+        if real is None:
+            return None
+        try:
+            if code:
+                return None
+            rows, cols = result.rows, result.cols
+            out = _copy_columns(real, rows, cols)
+            if result.imagColumns is not None:
+                imag = _copy_columns(result.imagColumns, rows, cols)
+                z = np.empty(out.shape, dtype=np.complex128, order="F")
+                z.real = out
+                z.imag = imag
+                out = z
+            return out
+        finally:
+            release(ctypes.byref(result))
+
+    return collect
+
+
+def _make_failure(name, messages):
+    def fail(code, filename=None):
+        cls = error_class(code)
+        message = messages.get(code) or f"error code {code}"
+        if cls is SigplugOSError:
+            return cls(code, name, message, os.fspath(filename) if filename is not None else None)
+        return cls(code, name, message)
+
+    return fail
+
+
+def bind(registration, host, messages):
+    name = registration.name
+    kinds = registration.arg_kinds
+    if registration.result_kind not in (SCALAR, ARRAY):
+        raise ImportError(f"sigplug: {name} has result kind {registration.result_kind}")
+    for kind in kinds:
+        if kind not in CONVERTERS:
+            raise ImportError(f"sigplug: {name} has argument kind {kind}")
+    if not registration.entry:
+        raise ImportError(f"sigplug: {name} has no entry address")
+
+    prototype = ctypes.CFUNCTYPE(ctypes.c_uint32, *([ctypes.c_void_p] * (len(kinds) + 1)))
+    params = parameter_names(name, registration.parameters, kinds)
+    scope = {
+        "_entry": prototype(registration.entry),
+        "_byref": ctypes.byref,
+        "_lock": call_lock,
+        "_fail": _make_failure(name, messages),
+        "_collect": _make_collector(host),
+        "_Result": ComplexArray if registration.result_kind == ARRAY else ComplexScalar,
+        "_NoArray": RuntimeError,
+    }
+    for k, kind in enumerate(kinds):
+        scope[f"_convert{k}"] = CONVERTERS[kind]
+
+    file_param = next((p for p, kind in zip(params, kinds) if kind == FILE_NAME), None)
+    fname = repr(name)
+    lines = [f"def {name}({', '.join(params)}):"]
+    lines += [f"    _a{k} = _convert{k}({p}, {fname}, {p!r})" for k, p in enumerate(params)]
+    lines.append("    _result = _Result()")
+    call_args = ", ".join(["_byref(_result)"] + [f"_byref(_a{k})" for k in range(len(params))])
+    lines.append("    with _lock:")
+    lines.append(f"        _code = _entry({call_args})")
+    if registration.result_kind == ARRAY:
+        lines.append("        _value = _collect(_result, _code)")
+    else:
+        lines.append("        _value = _result.real")
+    lines.append("    if _code:")
+    lines.append(f"        raise _fail(_code, {file_param or 'None'})")
+    if registration.result_kind == ARRAY:
+        lines.append("    if _value is None:")
+        lines.append(f"        raise _NoArray({name + ' returned no array'!r})")
+    lines.append("    return _value")
+
+    exec(compile("\n".join(lines), f"<sigplug {name}>", "exec"), scope)
+    function = scope[name]
+    function.__doc__ = registration.description
+    function.__module__ = "sigplug"
+    function.parameters = registration.parameters
+    return function
+
+
+def bind_all(host):
+    messages = {}
+    code = 1
+    while (message := host.error_message(code)) is not None:
+        messages[code] = message
+        code += 1
+    bound = {}
+    for registration in host.registrations():
+        if not registration.name.isidentifier() or keyword.iskeyword(registration.name):
+            raise ImportError(f"sigplug: {registration.name!r} is not a usable function name")
+        if registration.name in bound:
+            raise ImportError(f"sigplug: {registration.name} is registered twice")
+        bound[registration.name] = bind(registration, host, messages)
+    return bound

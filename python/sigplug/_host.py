@@ -1,0 +1,148 @@
+"""The host boundary seen from Python: the value records, and loading the
+stand-in host library and the plug-in the way the worksheet host's loader
+does (map the host library globally, map the plug-in, run its entry point
+with the attach notification)."""
+
+import ctypes
+import os
+import sysconfig
+from pathlib import Path
+
+# Kinds of result and argument records.
+SCALAR = 1
+ARRAY = 2
+FILE_NAME = 13
+
+MAX_ARGUMENTS = 10
+
+PROCESS_DETACH = 0
+PROCESS_ATTACH = 1
+
+HOST_LIBRARY = "libmcaduser.so"
+PLUGIN_LIBRARY = "libsigplug.so"
+LIB_DIR_VARIABLE = "SIGPLUG_LIB_DIR"
+
+
+class ComplexScalar(ctypes.Structure):
+    _fields_ = [("real", ctypes.c_double), ("imag", ctypes.c_double)]
+
+
+class ComplexArray(ctypes.Structure):
+    # Column tables as plain addresses: element (r, c) is column c's entry r.
+    _fields_ = [
+        ("rows", ctypes.c_int32),
+        ("cols", ctypes.c_int32),
+        ("realColumns", ctypes.c_void_p),
+        ("imagColumns", ctypes.c_void_p),
+    ]
+
+
+class HostString(ctypes.Structure):
+    _fields_ = [("text", ctypes.c_char_p)]
+
+
+class FunctionInfo(ctypes.Structure):
+    _fields_ = [
+        ("name", ctypes.c_char_p),
+        ("parameters", ctypes.c_char_p),
+        ("description", ctypes.c_char_p),
+        ("entry", ctypes.c_void_p),
+        ("resultKind", ctypes.c_int32),
+        ("argCount", ctypes.c_int32),
+        ("argKinds", ctypes.c_int32 * MAX_ARGUMENTS),
+    ]
+
+
+class Registration:
+    """One registered user function, copied out of the host's store."""
+
+    __slots__ = ("name", "parameters", "description", "entry", "result_kind", "arg_kinds")
+
+    def __init__(self, info):
+        self.name = info.name.decode("latin-1")
+        self.parameters = info.parameters.decode("latin-1")
+        self.description = info.description.decode("latin-1")
+        self.entry = info.entry
+        self.result_kind = info.resultKind
+        count = info.argCount
+        if not 0 <= count <= MAX_ARGUMENTS:
+            raise ImportError(f"sigplug: {self.name} registers {count} arguments")
+        self.arg_kinds = tuple(info.argKinds[k] for k in range(count))
+
+
+def _prefix_lib_dirs(package_dir):
+    """The lib folders of the installation prefix the package sits in
+    (PREFIX/lib/pythonX.Y/site-packages/sigplug), where `cmake --install`
+    with the same prefix puts the libraries."""
+    site = package_dir.parent
+    if site.name not in ("site-packages", "dist-packages") or len(package_dir.parents) < 3:
+        return []
+    lib = package_dir.parents[2]
+    dirs = [lib]
+    multiarch = sysconfig.get_config_var("MULTIARCH")
+    if multiarch:
+        dirs.append(lib / multiarch)
+    return dirs
+
+
+def candidate_dirs():
+    """Where the libraries are looked for, in order."""
+    package_dir = Path(__file__).resolve().parent
+    setting = os.environ.get(LIB_DIR_VARIABLE)
+    if setting:
+        return [Path(setting)]
+    return [package_dir, *_prefix_lib_dirs(package_dir), package_dir.parent.parent / "build" / "lib"]
+
+
+def find_library_dir():
+    dirs = candidate_dirs()
+    for d in dirs:
+        if (d / HOST_LIBRARY).is_file() and (d / PLUGIN_LIBRARY).is_file():
+            return d
+    searched = ", ".join(str(d) for d in dirs)
+    raise ImportError(
+        f"sigplug: {HOST_LIBRARY} and {PLUGIN_LIBRARY} not found (searched {searched}); "
+        f"set {LIB_DIR_VARIABLE} to the folder that holds them"
+    )
+
+
+class Host:
+    """The loaded host library and plug-in, and the host's own operations."""
+
+    def __init__(self, lib_dir):
+        self.lib_dir = lib_dir
+        # The plug-in resolves the host operations against this instance.
+        self.host = ctypes.CDLL(str(lib_dir / HOST_LIBRARY), mode=ctypes.RTLD_GLOBAL)
+        self.plugin = ctypes.CDLL(str(lib_dir / PLUGIN_LIBRARY))
+
+        h = self.host
+        h.standinFunctionCount.restype = ctypes.c_int32
+        h.standinFunctionCount.argtypes = []
+        h.standinFunctionAt.restype = ctypes.POINTER(FunctionInfo)
+        h.standinFunctionAt.argtypes = [ctypes.c_int32]
+        h.standinErrorMessage.restype = ctypes.c_char_p
+        h.standinErrorMessage.argtypes = [ctypes.c_uint32]
+        h.standinReleaseArray.restype = None
+        h.standinReleaseArray.argtypes = [ctypes.POINTER(ComplexArray)]
+        h.standinLiveArrays.restype = ctypes.c_int64
+        h.standinLiveArrays.argtypes = []
+        self.release_array = h.standinReleaseArray
+        self.live_arrays = h.standinLiveArrays
+
+        self._entry_point = self.plugin.libraryEntryPoint
+        self._entry_point.restype = ctypes.c_int32
+        self._entry_point.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p]
+        self.module = ctypes.c_void_p(self.plugin._handle)
+        if self._entry_point(self.module, PROCESS_ATTACH, None) == 0:
+            raise ImportError(f"sigplug: plug-in {lib_dir / PLUGIN_LIBRARY} refused to load")
+
+    def detach(self):
+        self._entry_point(self.module, PROCESS_DETACH, None)
+
+    def registrations(self):
+        count = self.host.standinFunctionCount()
+        return [Registration(self.host.standinFunctionAt(k).contents) for k in range(count)]
+
+    def error_message(self, code):
+        text = self.host.standinErrorMessage(code)
+        return text.decode("latin-1") if text is not None else None

@@ -1,0 +1,80 @@
+"""Where the package finds the libraries, from fresh interpreters."""
+
+import os
+import shutil
+import subprocess
+import sys
+import sysconfig
+from pathlib import Path
+
+import pytest
+from conftest import PACKAGE_ROOT, library_dir
+
+PROBE = "import sigplug; print(sigplug._library.lib_dir); print(sigplug.Window(1, 4)[2])"
+
+
+def libraries_into(folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in ("libmcaduser.so", "libsigplug.so"):
+        shutil.copy2(library_dir() / name, folder / name)
+
+
+def run_probe(path_entry, env_changes):
+    env = {k: v for k, v in os.environ.items() if k not in ("SIGPLUG_LIB_DIR", "PYTHONPATH")}
+    env.update(env_changes)
+    env["PYTHONPATH"] = str(path_entry)
+    return subprocess.run([sys.executable, "-c", PROBE], capture_output=True, text=True, env=env,
+                          cwd=path_entry, timeout=120)
+
+
+def package_copy(site):
+    shutil.copytree(PACKAGE_ROOT / "sigplug", site / "sigplug", ignore=shutil.ignore_patterns("__pycache__"))
+    return site
+
+
+def test_the_setting_wins(tmp_path):
+    libraries_into(tmp_path / "elsewhere")
+    site = package_copy(tmp_path / "site")
+    libraries_into(site / "sigplug")
+    done = run_probe(site, {"SIGPLUG_LIB_DIR": str(tmp_path / "elsewhere")})
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [str(tmp_path / "elsewhere"), "1.0"]
+
+
+def test_a_setting_without_the_libraries_fails_the_import_naming_it(tmp_path):
+    site = package_copy(tmp_path / "site")
+    libraries_into(site / "sigplug")
+    done = run_probe(site, {"SIGPLUG_LIB_DIR": str(tmp_path / "empty")})
+    assert done.returncode != 0
+    assert "ImportError" in done.stderr and str(tmp_path / "empty") in done.stderr
+    assert "SIGPLUG_LIB_DIR" in done.stderr
+
+
+@pytest.mark.parametrize("layout", ["inside the package", "prefix lib", "prefix multiarch lib", "project build"])
+def test_libraries_beside_the_package_then_the_project_build(tmp_path, layout):
+    python = f"python{sys.version_info.major}.{sys.version_info.minor}"
+    if layout == "inside the package":
+        site = package_copy(tmp_path / "site")
+        expected = site / "sigplug"
+    elif layout.startswith("prefix"):
+        site = package_copy(tmp_path / "lib" / python / "site-packages")
+        expected = tmp_path / "lib"
+        if "multiarch" in layout:
+            multiarch = sysconfig.get_config_var("MULTIARCH")
+            if not multiarch:
+                pytest.skip("this interpreter has no multiarch folder")
+            expected = expected / multiarch
+    else:
+        site = package_copy(tmp_path / "python")
+        expected = tmp_path / "build" / "lib"
+    libraries_into(expected)
+    done = run_probe(site, {})
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [str(expected), "1.0"]
+
+
+def test_no_libraries_anywhere_fails_the_import_listing_the_places(tmp_path):
+    site = package_copy(tmp_path / "site")
+    done = run_probe(site, {})
+    assert done.returncode != 0
+    assert "ImportError" in done.stderr and str(site / "sigplug") in done.stderr

@@ -1,0 +1,81 @@
+"""Nonzero codes as exceptions that ordinary except clauses catch."""
+
+import pickle
+
+import numpy as np
+import pytest
+import sigplug
+from conftest import live_arrays, registered, run_sheet
+from sigplug._errors import error_class
+
+
+@pytest.mark.parametrize(
+    "args, code, message, builtin, cls",
+    [
+        ((7, 8), 7, "no such window", ValueError, sigplug.SigplugValueError),
+        ((-1, 8), 7, "no such window", ValueError, sigplug.SigplugValueError),
+        ((1, -3), 2, "insufficient memory", MemoryError, sigplug.SigplugMemoryError),
+        ((1, 0), 2, "insufficient memory", MemoryError, sigplug.SigplugMemoryError),
+    ],
+)
+def test_window_errors_carry_code_function_and_message(args, code, message, builtin, cls):
+    before = live_arrays()
+    with pytest.raises(builtin) as caught:
+        sigplug.Window(*args)
+    error = caught.value
+    assert type(error) is cls and isinstance(error, sigplug.SigplugError)
+    assert (error.code, error.function, str(error)) == (code, "Window", message)
+    assert live_arrays() == before
+
+
+def test_window_errors_show_the_runners_message():
+    done = run_sheet("Window(7, 8) =")
+    assert done.returncode == 1
+    assert done.stderr.decode() == "-e:1: Window: no such window\n"
+    with pytest.raises(sigplug.SigplugError, match="^no such window$"):
+        sigplug.Window(7, 8)
+
+
+def test_every_code_maps_to_its_builtin_exception():
+    expected = {1: OSError, 2: MemoryError, 4: OSError}
+    for code in range(1, 15):
+        cls = error_class(code)
+        assert issubclass(cls, sigplug.SigplugError)
+        assert issubclass(cls, expected.get(code, ValueError)), code
+        others = {OSError, MemoryError, ValueError} - {expected.get(code, ValueError)}
+        assert not any(issubclass(cls, o) for o in others), code
+
+
+def test_errors_survive_pickling():
+    error = sigplug.SigplugOSError(1, "FileLen", "error opening file", "gone.bin")
+    copy = pickle.loads(pickle.dumps(error))
+    assert (type(copy), copy.code, copy.function, str(copy), copy.filename) == (
+        sigplug.SigplugOSError, 1, "FileLen", "error opening file", "gone.bin")
+
+
+FILE_FUNCTIONS = [
+    ("FileLen", lambda fn: sigplug.FileLen(fn)),
+    ("ReadBin", lambda fn: sigplug.ReadBin(fn, 0, 1, 1, 4)),
+]
+
+
+@pytest.mark.parametrize("name, call", FILE_FUNCTIONS, ids=[n for n, _ in FILE_FUNCTIONS])
+def test_a_missing_file_is_an_os_error_with_the_file_name(name, call, in_tmp):
+    if name not in sigplug.functions():
+        pytest.skip(f"not registered in this build of the plug-in: {name}")
+    for fn in ("no such.bin", b"no such.bin", in_tmp / "no such.bin"):
+        with pytest.raises(OSError) as caught:
+            call(fn)
+        error = caught.value
+        assert isinstance(error, sigplug.SigplugOSError)
+        assert (error.code, error.function, str(error)) == (1, name, "error opening file")
+        assert error.filename == (fn if isinstance(fn, (str, bytes)) else str(fn))
+
+
+@registered("PSD")
+def test_an_error_after_the_result_was_allocated_frees_it():
+    before = live_arrays()
+    with pytest.raises(sigplug.SigplugValueError) as caught:
+        sigplug.PSD(np.ones(64), 1, 1, 64, 9)
+    assert caught.value.code == 7
+    assert live_arrays() == before
