@@ -57,6 +57,10 @@ Operand operandOf(const Value& value)
 
 } // namespace
 
+// Unary minus is subtraction from zero, so that -3 has no negative zero
+// for an imaginary part and [1, 2i; -3, 4] shows -3+0i.
+Complex negateScalar(Complex a) { return {0.0 - a.real(), 0.0 - a.imag()}; }
+
 Complex addScalars(Complex a, Complex b) { return {a.real() + b.real(), a.imag() + b.imag()}; }
 
 Complex subtractScalars(Complex a, Complex b) { return {a.real() - b.real(), a.imag() - b.imag()}; }
@@ -120,7 +124,7 @@ bool negate(const Value& operand, Value& result, std::string& error)
         return false;
     }
     if (operand.isScalar()) {
-        result = Complex(-operand.scalar().real(), -operand.scalar().imag());
+        result = negateScalar(operand.scalar());
         return true;
     }
     const HostMatrix& m = operand.matrix();
@@ -131,7 +135,7 @@ bool negate(const Value& operand, Value& result, std::string& error)
     }
     for (int32_t c = 0; c < m.cols(); ++c)
         for (int32_t r = 0; r < m.rows(); ++r)
-            out->set(r, c, -m.at(r, c));
+            out->set(r, c, negateScalar(m.at(r, c)));
     result = MatrixPtr(std::move(out));
     return true;
 }

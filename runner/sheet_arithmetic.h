@@ -8,6 +8,7 @@
 
 #include "runner/sheet_value.h"
 
+Complex negateScalar(Complex a);
 Complex addScalars(Complex a, Complex b);
 Complex subtractScalars(Complex a, Complex b);
 Complex multiplyScalars(Complex a, Complex b);
