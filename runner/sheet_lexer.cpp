@@ -8,6 +8,16 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
+// A byte for a message: itself when printable, else 0xNN.
+std::string shown(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x21 && byte < 0x7f)
+        return std::string(1, c);
+    static const char hex[] = "0123456789abcdef";
+    return std::string("0x") + hex[byte >> 4] + hex[byte & 15];
+}
+
 } // namespace
 
 std::string describeToken(const Token& token)
@@ -123,10 +133,8 @@ bool SheetLexer::next(Token& token, std::string& error)
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x21 && byte < 0x7f)
         error = std::string("unexpected character '") + c + "'";
-    else {
-        static const char hex[] = "0123456789abcdef";
-        error = std::string("unexpected byte 0x") + hex[byte >> 4] + hex[byte & 15];
-    }
+    else
+        error = "unexpected byte " + shown(c);
     return false;
 }
 
@@ -194,7 +202,7 @@ bool SheetLexer::readString(Token& token, std::string& error)
             token.text += '\t';
             break;
         default:
-            error = std::string("unknown escape '\\") + escaped + "' in string";
+            error = "unknown escape '\\" + shown(escaped) + "' in string";
             return false;
         }
     }
