@@ -92,6 +92,17 @@ int runSheets(const std::vector<Source>& sources)
     return 0;
 }
 
+// Output that could not be written is a failure, not a success.
+int finishOutput(int status)
+{
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("sigplug: cannot write the output\n", stderr);
+        return status == 0 ? 2 : status;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,11 +135,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
-    if (list)
-        return listFunctions();
-    if (describe != nullptr)
-        return describeFunction(describe);
-    const int status = runSheets(sources);
-    std::cout.flush();
-    return status;
+    const int status = list ? listFunctions() : describe != nullptr ? describeFunction(describe) : runSheets(sources);
+    return finishOutput(status);
 }

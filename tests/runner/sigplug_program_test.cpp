@@ -2,6 +2,7 @@
 // the function listing and help texts, and what the commands print.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,10 +169,24 @@ TEST(SigplugProgram, AnEmptySheetSucceeds)
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// In a copy of examples/, so that whatever the demo writes stays out of the
+// source tree.
 TEST(SigplugProgram, TheDemoSheetRuns)
 {
-    const ProgramOutput run = runSigplug({"demo.sheet"}, SIGPLUG_TEST_SOURCE_DIR "/../examples");
+    TempDir dir;
+    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(), std::filesystem::copy_options::recursive);
+    const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("hann =\n0\n0.1464", 0), 0u) << run.out;
+}
+
+TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
+{
+    for (const std::string arguments : {"-e '1 ='", "--functions", "--describe Window"}) {
+        const std::string command = std::string(SIGPLUG_RUNNER) + " " + arguments + " > /dev/full";
+        const ProgramOutput run = runProgram({"/bin/sh", "-c", command});
+        EXPECT_EQ(run.err, "sigplug: cannot write the output\n") << arguments;
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+    }
 }
