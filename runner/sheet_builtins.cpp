@@ -215,7 +215,8 @@ bool range(const std::vector<Value>& arguments, Value& result, std::string& erro
         return fail(name, "end is below start", error);
     const double span = std::floor(b - a);
     if (!(span < maxRangeLength))
-        return fail(name, "more than 16777216 elements", error);
+        return fail(name, "more than " + std::to_string(static_cast<long long>(maxRangeLength)) + " elements",
+                    error);
     const auto count = static_cast<int32_t>(span) + 1;
     auto out = HostMatrix::create(count, 1, false);
     if (out == nullptr)

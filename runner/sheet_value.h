@@ -23,8 +23,8 @@ public:
     HostMatrix& operator=(const HostMatrix&) = delete;
     ~HostMatrix();
 
-    // A rows x cols array of the sheet's own, zero contents unknown;
-    // null when the host cannot give the storage.
+    // A rows x cols array of the sheet's own, its elements unset; null
+    // when the host cannot give the storage.
     static std::shared_ptr<HostMatrix> create(int32_t rows, int32_t cols, bool complex);
     // Takes over a result array filled by a user function.
     static std::shared_ptr<HostMatrix> adopt(ComplexArray& array);
