@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr const char* usage =
-    "usage: sigplug [--plugin PATH] SHEET...\n"
-    "       sigplug [--plugin PATH] -e TEXT ...\n"
-    "       sigplug [--plugin PATH] --functions\n"
-    "       sigplug [--plugin PATH] --describe NAME\n";
+constexpr const char* usage = "usage: sigplug [--plugin PATH] SHEET...\n"
+                              "       sigplug [--plugin PATH] -e TEXT ...\n"
+                              "       sigplug [--plugin PATH] --functions\n"
+                              "       sigplug [--plugin PATH] --describe NAME\n";
 
 int usageError()
 {
@@ -135,6 +134,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
-    const int status = list ? listFunctions() : describe != nullptr ? describeFunction(describe) : runSheets(sources);
+    const int status = list                  ? listFunctions()
+                       : describe != nullptr ? describeFunction(describe)
+                                             : runSheets(sources);
     return finishOutput(status);
 }

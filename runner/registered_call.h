@@ -11,7 +11,7 @@
 #include "runner/sheet_value.h"
 
 struct CallFailure {
-    int exitStatus = 2; // 1: the function returned an error code; 2: the call could not be made
+    int exitStatus = 2;  // 1: the function returned an error code; 2: the call could not be made
     std::string message; // "NAME: MESSAGE" or "error: ..."
 };
 

@@ -43,9 +43,9 @@ struct ElementwiseFunction {
 };
 
 constexpr ElementwiseFunction elementwiseFunctions[] = {
-    {"re", realPart, true},     {"im", imagPart, true},     {"abs", magnitude, true},
+    {"re", realPart, true},      {"im", imagPart, true},      {"abs", magnitude, true},
     {"sqrt", squareRoot, false}, {"exp", exponential, false}, {"ln", logarithm, false},
-    {"sin", sine, false},       {"cos", cosine, false},
+    {"sin", sine, false},        {"cos", cosine, false},
 };
 
 constexpr std::string_view otherFunctions[] = {"str2vec", "vec2str", "rows", "cols", "col", "range"};
@@ -66,7 +66,8 @@ bool fail(std::string_view name, const std::string& message, std::string& error)
 
 bool outOfMemory(std::string_view name, std::string& error) { return fail(name, "out of memory", error); }
 
-bool checkCount(std::string_view name, const std::vector<Value>& arguments, std::size_t count, std::string& error)
+bool checkCount(std::string_view name, const std::vector<Value>& arguments, std::size_t count,
+                std::string& error)
 {
     if (arguments.size() == count)
         return true;
@@ -150,8 +151,9 @@ bool vec2str(const std::vector<Value>& arguments, Value& result, std::string& er
         return false;
     const HostMatrix& m = arguments[0].matrix();
     if (m.rows() != 1 && m.cols() != 1)
-        return fail(name, "expects a vector, got a " + std::to_string(m.rows()) + "x" + std::to_string(m.cols()) +
-                              " matrix",
+        return fail(name,
+                    "expects a vector, got a " + std::to_string(m.rows()) + "x" + std::to_string(m.cols()) +
+                        " matrix",
                     error);
     std::string text;
     const int32_t count = m.rows() * m.cols();
@@ -187,8 +189,9 @@ bool column(const std::vector<Value>& arguments, Value& result, std::string& err
     if (!wholeNumber(arguments[1], k))
         return fail(name, "column index must be a real whole number", error);
     if (k < 0.0 || k >= m.cols())
-        return fail(name, "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
-                              std::to_string(m.cols() - 1),
+        return fail(name,
+                    "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
+                        std::to_string(m.cols() - 1),
                     error);
     const auto c = static_cast<int32_t>(k);
     auto out = HostMatrix::create(m.rows(), 1, m.isComplex());
@@ -243,7 +246,8 @@ bool isBuiltinConstant(std::string_view name) { return name == "pi"; }
 
 Value builtinConstant(std::string_view) { return Complex(std::numbers::pi, 0.0); }
 
-bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
+bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
+                 std::string& error)
 {
     if (const ElementwiseFunction* f = findElementwise(name))
         return checkCount(name, arguments, 1, error) && elementwise(*f, arguments[0], result, error);

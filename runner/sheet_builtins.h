@@ -20,4 +20,5 @@ Value builtinConstant(std::string_view name);
 // Calls the built-in function name; false with a message in error (which
 // names the function) for a wrong count or kind of argument or a value
 // outside what the function accepts.
-bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error);
+bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
+                 std::string& error);

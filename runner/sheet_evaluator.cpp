@@ -125,7 +125,8 @@ bool SheetEvaluator::matrix(const Expression& literal, Value& result, CallFailur
         if (!evaluate(*operand, element, failure))
             return false;
         if (!element.isScalar())
-            return error(std::string("matrix elements must be numbers, got ") + describeKind(element), failure);
+            return error(std::string("matrix elements must be numbers, got ") + describeKind(element),
+                         failure);
         elements.push_back(element.scalar());
         complex = complex || element.scalar().imag() != 0.0;
     }

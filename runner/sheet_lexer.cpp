@@ -62,8 +62,8 @@ std::string describeToken(const Token& token)
 
 bool SheetLexer::next(Token& token, std::string& error)
 {
-    while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t' ||
-                                        line_[position_] == '\r'))
+    while (position_ < line_.size() &&
+           (line_[position_] == ' ' || line_[position_] == '\t' || line_[position_] == '\r'))
         ++position_;
     token = Token{};
     token.offset = position_;

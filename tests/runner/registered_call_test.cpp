@@ -73,8 +73,8 @@ uint32_t empty(void*)
 }
 
 // Ten(a, ..., j): a + 2b + 3c + ... + 10j, to show all ten in their order.
-uint32_t ten(void* result, const void* a, const void* b, const void* c, const void* d, const void* e, const void* f,
-             const void* g, const void* h, const void* i, const void* j)
+uint32_t ten(void* result, const void* a, const void* b, const void* c, const void* d, const void* e,
+             const void* f, const void* g, const void* h, const void* i, const void* j)
 {
     const void* all[] = {a, b, c, d, e, f, g, h, i, j};
     double sum = 0;

@@ -25,12 +25,12 @@ const std::vector<std::string> corpus = {
 };
 
 const std::vector<std::string> vocabulary = {
-    "0",      "1",       "2",       "8",     "0.5",   "1e300",  "3i",     "2.5e-3j", "x",      "y",
-    "M",      "s",       "pi",      "Window", "str2vec", "vec2str", "rows", "cols",    "col",    "range",
-    "re",     "im",      "abs",     "sqrt",  "exp",   "ln",     "sin",    "cos",     "nothing", "\"abc\"",
-    "\"a\\\"b\"", "\"\"", "\"#\"",   "+",     "-",     "*",      "/",      "(",       ")",      "[",
-    "]",      ",",       ";",       ":=",    "=",     "#",      " ",      "\\",      "\"",     ":",
-    "\t",     "\r",      "\n",      "1e",    ".",     "i",
+    "0",          "1",    "2",     "8",      "0.5",     "1e300",   "3i",   "2.5e-3j", "x",       "y",
+    "M",          "s",    "pi",    "Window", "str2vec", "vec2str", "rows", "cols",    "col",     "range",
+    "re",         "im",   "abs",   "sqrt",   "exp",     "ln",      "sin",  "cos",     "nothing", "\"abc\"",
+    "\"a\\\"b\"", "\"\"", "\"#\"", "+",      "-",       "*",       "/",    "(",       ")",       "[",
+    "]",          ",",    ";",     ":=",     "=",       "#",       " ",    "\\",      "\"",      ":",
+    "\t",         "\r",   "\n",    "1e",     ".",       "i",
 };
 
 std::string randomSheet(std::mt19937& random)
@@ -93,8 +93,9 @@ uint32_t boundedWindow(void* result, const void* w, const void* n)
     return NoSuchWindow;
 }
 
-const FunctionInfo windowRow = {"Window", "w,n", "window", reinterpret_cast<UserFunctionAddress>(&boundedWindow),
-                                Array,    2,     {Scalar, Scalar}};
+const FunctionInfo windowRow = {
+    "Window", "w,n", "window",        reinterpret_cast<UserFunctionAddress>(&boundedWindow),
+    Array,    2,     {Scalar, Scalar}};
 
 class HostileSheets : public PluginTest {
 protected:
@@ -114,7 +115,8 @@ protected:
             SheetRunner runner(out, err);
             status = runner.run("-e", text);
         }
-        ASSERT_TRUE(status == 0 || status == 1 || status == 2) << status << " for " << ::testing::PrintToString(text);
+        ASSERT_TRUE(status == 0 || status == 1 || status == 2)
+            << status << " for " << ::testing::PrintToString(text);
         ASSERT_EQ(status == 0, err.str().empty()) << ::testing::PrintToString(text);
         ASSERT_EQ(standinLiveArrays(), arrays) << ::testing::PrintToString(text);
     }

@@ -72,13 +72,16 @@ TEST(SigplugProgram, FunctionsListsEveryRegistrationInOrder)
 TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
 {
     const ProgramOutput run = runSigplug({"--describe", "Window"});
-    EXPECT_EQ(run.out, "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = "
-                       "blackman harris  6 = flattop\n");
+    EXPECT_EQ(
+        run.out,
+        "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = "
+        "blackman harris  6 = flattop\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
 
     for (const FunctionInfo& info : functionTable())
-        EXPECT_EQ(runSigplug({"--describe", info.name}).out, std::string(info.description) + "\n") << info.name;
+        EXPECT_EQ(runSigplug({"--describe", info.name}).out, std::string(info.description) + "\n")
+            << info.name;
 
     const ProgramOutput unknown = runSigplug({"--describe", "window"});
     EXPECT_EQ(unknown.out, "");
@@ -124,8 +127,8 @@ TEST(SigplugProgram, FilesAndCommandLineTextShareDefinitionsInOrder)
     TempDir dir;
     writeFileText(dir.file("first.sheet"), "# defines x\nx := 2\nx =\n");
     writeFileText(dir.file("second.sheet"), "z := y + x\nz =\n");
-    const ProgramOutput run = runSigplug({"first.sheet", "-e", "y := x * 10\ny =", "second.sheet", "-e", "z * 2 ="},
-                                         dir.path());
+    const ProgramOutput run =
+        runSigplug({"first.sheet", "-e", "y := x * 10\ny =", "second.sheet", "-e", "z * 2 ="}, dir.path());
     EXPECT_EQ(run.out, "x = 2\ny = 20\nz = 22\nz * 2 = 44\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
@@ -144,10 +147,15 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
     };
     const Case cases[] = {
         {{"good.sheet", "bad.sheet", "never.sheet"}, "a = 1\n", "bad.sheet:3: Window: no such window\n", 1},
-        {{"good.sheet", "-e", "a =\n\nq", "never.sheet"}, "a = 1\na = 1\n", "-e:3: error: unknown name q\n", 2},
+        {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
+         "a = 1\na = 1\n",
+         "-e:3: error: unknown name q\n",
+         2},
         {{"-e", "1 =", "-e", "(", "-e", "2 ="}, "1 = 1\n", "-e:1: error: unexpected end of line\n", 2},
-        {{"good.sheet", "missing.sheet", "never.sheet"}, "a = 1\n",
-         "sigplug: cannot open missing.sheet: No such file or directory\n", 2},
+        {{"good.sheet", "missing.sheet", "never.sheet"},
+         "a = 1\n",
+         "sigplug: cannot open missing.sheet: No such file or directory\n",
+         2},
         {{"good.sheet", "."}, "a = 1\n", "sigplug: cannot read .: Is a directory\n", 2},
     };
     for (const Case& c : cases) {
@@ -174,7 +182,8 @@ TEST(SigplugProgram, AnEmptySheetSucceeds)
 TEST(SigplugProgram, TheDemoSheetRuns)
 {
     TempDir dir;
-    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(),
+                          std::filesystem::copy_options::recursive);
     const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
