@@ -1,5 +1,5 @@
 // The program around the sheet language: invocation, sources in order,
-// the function listing and help texts, and what the commands print.
+// the function listing and help texts, and the window the runner prints.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
