@@ -137,6 +137,29 @@ TEST_F(HostileSheets, RandomTokens)
         expectSound(randomSheet(random));
 }
 
+// Random lines one after another against one set of definitions, each
+// its own text so that a failing line does not end the run, and some
+// redefining the names the others use.
+TEST_F(HostileSheets, RandomLinesAgainstSharedDefinitions)
+{
+    std::mt19937 random(31);
+    const char* const names[] = {"x := ", "M := ", "s := ", "y := "};
+    const int64_t arrays = standinLiveArrays();
+    std::ostringstream out, err;
+    {
+        SheetRunner runner(out, err);
+        ASSERT_EQ(runner.run("-e", "x := 2\nM := [1, 2; 3, 4]\ns := \"file\"\ny := Window(1, 4)"), 0);
+        for (int k = 0; k < 20000; ++k) {
+            std::string line = random() % 3 == 0 ? names[random() % 4] : "";
+            for (int t = 1 + static_cast<int>(random() % 12); t > 0; --t)
+                line += vocabulary[random() % vocabulary.size()];
+            const int status = runner.run("-e", line);
+            ASSERT_TRUE(status == 0 || status == 1 || status == 2) << ::testing::PrintToString(line);
+        }
+    }
+    EXPECT_EQ(standinLiveArrays(), arrays);
+}
+
 TEST_F(HostileSheets, RandomBytes)
 {
     std::mt19937 random(7);
