@@ -41,25 +41,88 @@ void butterworthStages(int32_t pass, double cutoff, int32_t stages, std::span<do
 
 namespace {
 
-// One stage in place over the column, from a zero state:
+struct Section {
+    double b0, b1, b2, a1, a2;
+};
+
+// A stage's last two inputs and outputs.
+struct StageState {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+};
+
+// One step of a stage, from a zero state at the first sample:
 //
 //   y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]
 //
-// The terms are added in the order b0, b2, a2, b1, a1, each partial sum
+// with the terms added in the order b0, b2, a2, b1, a1 and each partial sum
 // rounded to a double; results depend on that order.
-void runStage(std::span<double> column, double b0, double b1, double b2, double a1, double a2)
+inline double stageStep(const Section& c, StageState& s, double x)
 {
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    for (double& sample : column) {
-        const double x = sample;
-        double y = b0 * x;
-        y = (y + b2 * x2) - a2 * y2;
-        y = (y + b1 * x1) - a1 * y1;
-        sample = y;
-        x2 = x1;
-        y2 = y1;
-        x1 = x;
-        y1 = y;
+    double y = c.b0 * x;
+    y = (y + c.b2 * s.x2) - c.a2 * s.y2;
+    y = (y + c.b1 * s.x1) - c.a1 * s.y1;
+    s.x2 = s.x1;
+    s.y2 = s.y1;
+    s.x1 = x;
+    s.y1 = y;
+    return y;
+}
+
+// Count consecutive stages in one sweep, stage k + 1 reading the output of
+// stage k. Each stage sees exactly the samples and operations it would see
+// running alone over the whole column; the sweep only skews them, stage k
+// working on sample n - k while stage 0 takes sample n, so that the stages'
+// recurrences are independent within a step and overlap in the processor.
+// carry[k] is stage k - 1's latest output, waiting for stage k. in may be
+// out.
+template <int Count> void runPass(const double* in, double* out, std::size_t rows, const Section* c)
+{
+    StageState state[Count];
+    double carry[Count] = {};
+    // Step n with only the stages first .. last at work.
+    auto partialStep = [&](std::size_t n, int first, int last) {
+        const double x = n < rows ? in[n] : 0.0;
+        for (int k = last; k >= first; --k) {
+            const double y = stageStep(c[k], state[k], k == 0 ? x : carry[k]);
+            if (k + 1 == Count)
+                out[n - k] = y;
+            else
+                carry[k + 1] = y;
+        }
+    };
+    const std::size_t steps = rows + Count - 1;
+    std::size_t n = 0;
+    for (; n < steps && n + 1 < Count; ++n)
+        partialStep(n, n < rows ? 0 : static_cast<int>(n - rows + 1), static_cast<int>(n));
+    for (; n < rows; ++n) {
+        const double x = in[n];
+        if constexpr (Count == 1) {
+            out[n] = stageStep(c[0], state[0], x);
+        } else {
+            out[n - (Count - 1)] = stageStep(c[Count - 1], state[Count - 1], carry[Count - 1]);
+            for (int k = Count - 2; k >= 1; --k)
+                carry[k + 1] = stageStep(c[k], state[k], carry[k]);
+            carry[1] = stageStep(c[0], state[0], x);
+        }
+    }
+    for (; n < steps; ++n)
+        partialStep(n, static_cast<int>(n - rows + 1), Count - 1);
+}
+
+// The most stages one sweep carries: beyond three the state no longer fits
+// the registers and the sweeps get slower per stage.
+constexpr int maxPassStages = 3;
+
+void runStages(const double* in, double* out, std::size_t rows, const Section* stages, int count)
+{
+    static_assert(maxPassStages == 3);
+    switch (count) {
+    case 1:
+        return runPass<1>(in, out, rows, stages);
+    case 2:
+        return runPass<2>(in, out, rows, stages);
+    default:
+        return runPass<3>(in, out, rows, stages);
     }
 }
 
@@ -99,12 +162,29 @@ uint32_t Butterworth(ComplexArray* result, const ComplexArray* X, const ComplexS
     const std::span<double> b(numerator.get(), size), a(denominator.get(), size);
     butterworthStages(pass, cutoff, stages, b, a);
 
-    const std::span<double> work(column.get(), static_cast<std::size_t>(rows));
-    const std::span<const double> input = realColumn(*X, 0);
-    std::copy(input.begin(), input.end(), work.begin());
-    const int64_t n = stages;
-    for (int64_t s = 1; s <= n; ++s)
-        runStage(work, b[s], b[s + n], b[s + 2 * n], a[s + n], a[s + 2 * n]);
-    std::copy(work.begin(), work.end(), realColumn(*result, 0).begin());
+    // Stage s in the order of the cascade, from the coefficient arrays.
+    auto section = [&](int64_t s) {
+        const int64_t n = stages;
+        return Section{b[s], b[s + n], b[s + 2 * n], a[s + n], a[s + 2 * n]};
+    };
+    // The stages go in sweeps of nearly equal size, the first from X into
+    // the result, the others in place there. The working column is still
+    // obtained and released: how much memory a call needs, and so which
+    // calls give InsufficientMemory, does not depend on how the stages are
+    // scheduled.
+    const auto length = static_cast<std::size_t>(rows);
+    const double* in = realColumn(*X, 0).data();
+    double* const out = realColumn(*result, 0).data();
+    const int64_t passes = (stages + maxPassStages - 1) / maxPassStages;
+    int64_t done = 0;
+    for (int64_t p = 0; p < passes; ++p) {
+        const auto count = static_cast<int>((stages - done) / (passes - p));
+        Section group[maxPassStages];
+        for (int k = 0; k < count; ++k)
+            group[k] = section(done + 1 + k);
+        runStages(in, out, length, group, count);
+        in = out;
+        done += count;
+    }
     return Success;
 }

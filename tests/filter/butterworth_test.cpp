@@ -156,6 +156,34 @@ TEST_F(ButterworthFunction, CascadeAgreesWithScipySosfilt)
     }
 }
 
+// Stage after stage over the whole column, each partial sum in the stated
+// order: however the stages are scheduled, every output must be this one
+// bit for bit, at every length (shorter than the stages too).
+TEST_F(ButterworthFunction, EqualsTheStageAfterStageRecurrenceBitForBit)
+{
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (int pass : {ButterworthLowPass, ButterworthHighPass})
+        for (int n = 1; n <= 10; ++n)
+            for (int rows : {1, 2, 3, 4, 5, 7, 64}) {
+                std::vector<double> x(rows);
+                for (double& v : x)
+                    v = value(random);
+                std::vector<double> expected = x;
+                for (const Stage& s : designedStages(pass, 0.07, n)) {
+                    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+                    for (double& v : expected) {
+                        double y = s.b0 * v;
+                        y = (y + s.b2 * x2) - s.a2 * y2;
+                        y = (y + s.b1 * x1) - s.a1 * y1;
+                        x2 = x1, y2 = y1, x1 = v, y1 = y;
+                        v = y;
+                    }
+                }
+                EXPECT_EQ(filtered(x, n, 0.07, pass), expected) << "pass " << pass << " n " << n << " rows " << rows;
+            }
+}
+
 TEST_F(ButterworthFunction, ConstantInputSettlesAtItselfThroughLowPassAndAtZeroThroughHighPass)
 {
     const std::vector<double> x(4000, 3.25);
