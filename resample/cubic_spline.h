@@ -20,18 +20,29 @@ double endSlope(double y0, double y1, double y2, double x, double h, double x0);
 ErrorCode splineSecondDerivatives(double h, std::span<const double> y, double s0, double s1,
                                   std::span<double> m);
 
-// The spline's value at position x >= 0, in the interval floor(x / h).
-// Positions at or past the last sample take the last interval's cubic, so
-// the interval never leaves the data.
+// The spline on interval k (as a double) at position x, with the weights
+// A = ((k + 1) h - x) / h and B = (x - k h) / h of its end samples.
+inline double splineCubic(double h, std::span<const double> y, std::span<const double> m, double k, double a,
+                          double b)
+{
+    const auto klo = static_cast<std::size_t>(k);
+    return ((a * a - 1.0) * m[klo] * a + (b * b - 1.0) * m[klo + 1] * b) * (h * h) * (1.0 / 6.0) +
+           a * y[klo] + b * y[klo + 1];
+}
+
+// The spline's value at position x, in the interval floor(x / h).
+// Positions at or past the last sample take the last interval's cubic, and
+// positions before the first the first interval's, so the interval never
+// leaves the data.
 inline double splineValue(double h, std::span<const double> y, std::span<const double> m, double x)
 {
     const auto last = static_cast<double>(y.size() - 2);
     const double q = std::floor(x / h);
     const double k = q > 0.0 ? (q < last ? q : last) : 0.0;
-    const auto klo = static_cast<std::size_t>(k);
-    // A and B weigh the samples at the ends of the interval.
-    const double a = ((k + 1.0) * h - x) / h;
-    const double b = (x - k * h) / h;
-    return ((a * a - 1.0) * m[klo] * a + (b * b - 1.0) * m[klo + 1] * b) * (h * h) * (1.0 / 6.0) +
-           a * y[klo] + b * y[klo + 1];
+    return splineCubic(h, y, m, k, ((k + 1.0) * h - x) / h, (x - k * h) / h);
 }
+
+// out[i] = splineValue(h, y, m, x_i) at x_0 = 0, x_(i+1) = x_i + step (a
+// running sum, not i step), for step > 0 and at most 2^31 samples.
+void splineValuesAlong(double h, std::span<const double> y, std::span<const double> m, double step,
+                       std::span<double> out);

@@ -55,11 +55,6 @@ uint32_t Resample(ComplexArray* result, const ComplexArray* Y, const ComplexScal
     if (!allocateResult(result, count, 1))
         return InsufficientMemory;
 
-    // Positions by a running sum, not i dXB.
-    double x = 0.0;
-    for (double& value : realColumn(*result, 0)) {
-        value = splineValue(h, y, m, x);
-        x += step;
-    }
+    splineValuesAlong(h, y, m, step, realColumn(*result, 0));
     return Success;
 }

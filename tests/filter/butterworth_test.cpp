@@ -180,7 +180,8 @@ TEST_F(ButterworthFunction, EqualsTheStageAfterStageRecurrenceBitForBit)
                         v = y;
                     }
                 }
-                EXPECT_EQ(filtered(x, n, 0.07, pass), expected) << "pass " << pass << " n " << n << " rows " << rows;
+                EXPECT_EQ(filtered(x, n, 0.07, pass), expected)
+                    << "pass " << pass << " n " << n << " rows " << rows;
             }
 }
 

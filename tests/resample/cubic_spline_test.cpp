@@ -132,6 +132,62 @@ TEST_F(CubicSpline, AgreesWithScipyClampedAndNaturalSplines)
     }
 }
 
+// The sweep as stated, every division by h carried out: the solve must give
+// exactly these values, for spacings that are powers of two (where it may
+// multiply by 1/h instead) and others, and with multipliers that settle.
+TEST_F(CubicSpline, SecondDerivativesEqualTheStatedSweepBitForBit)
+{
+    std::mt19937_64 random(17);
+    for (double h : {1.0, 0.5, 0.125, 4.0, std::ldexp(1.0, -20), std::ldexp(1.0, 600), 0.1, 0.37, 3.0})
+        for (int n : {2, 3, 5, 40, 1000})
+            for (auto [s0, s1] : {std::pair{0.25, -3.0}, {2e30, 1.0}, {-1.0, 2e30}}) {
+                auto y = randomSamples(random, n);
+                for (double& v : y)
+                    v *= h; // keeps the second derivatives near 1 / h
+                std::vector<double> expected(n), u(n);
+                if (s0 > 1e30) {
+                    expected[0] = u[0] = 0;
+                } else {
+                    expected[0] = -0.5;
+                    u[0] = ((y[1] - y[0]) / h - s0) * (3 / h);
+                }
+                for (int i = 1; i + 1 < n; ++i) {
+                    const double p = 0.5 * expected[i - 1] + 2;
+                    expected[i] = -0.5 / p;
+                    u[i] = (((y[i + 1] - y[i]) - (y[i] - y[i - 1])) * 3 / h / h - 0.5 * u[i - 1]) / p;
+                }
+                double qn = 0, un = 0;
+                if (!(s1 > 1e30)) {
+                    qn = 0.5;
+                    un = (s1 - (y[n - 1] - y[n - 2]) / h) * (3 / h);
+                }
+                expected[n - 1] = (un - qn * u[n - 2]) / (qn * expected[n - 2] + 1);
+                for (int k = n - 2; k >= 0; --k)
+                    expected[k] = expected[k] * expected[k + 1] + u[k];
+                EXPECT_EQ(secondDerivatives(y, h, s0, s1), expected)
+                    << "h " << h << " n " << n << " s0 " << s0 << " s1 " << s1;
+            }
+}
+
+// Along a running sum of positions, every value is splineValue's at that
+// position bit for bit, past the last sample too.
+TEST_F(CubicSpline, ValuesAlongARunningSumAreSplineValues)
+{
+    std::mt19937_64 random(23);
+    for (double h : {1.0, 0.25, 0.3, 7.0})
+        for (int n : {3, 10, 1500})
+            for (double step : {0.5, 0.37, 1.0, 2.9}) {
+                const auto y = randomSamples(random, n);
+                const auto m = secondDerivatives(y, h, 0.1, -0.2);
+                const auto count = static_cast<std::size_t>(n * h / (step * h) + 3);
+                std::vector<double> values(count);
+                splineValuesAlong(h, y, m, step * h, values);
+                double x = 0;
+                for (std::size_t i = 0; i < count; ++i, x += step * h)
+                    ASSERT_EQ(values[i], splineValue(h, y, m, x)) << "h " << h << " n " << n << " i " << i;
+            }
+}
+
 TEST_F(CubicSpline, ValueStaysInsideTheDataAndHitsEverySample)
 {
     const std::vector<double> y{0, 1, 8, 27, 64};
