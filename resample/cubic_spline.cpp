@@ -83,7 +83,7 @@ void valuesAlong(const SpacingDivisor& h, std::span<const double> y, std::span<c
         }
         for (std::size_t i = 0; i < length; ++i) {
             const double q = divide<ByReciprocal>(position[i], h);
-            interval[i] = static_cast<double>(static_cast<int32_t>(q < last ? q : last));
+            interval[i] = static_cast<double>(static_cast<int32_t>(q > 0.0 ? (q < last ? q : last) : 0.0));
         }
         for (std::size_t i = 0; i < length; ++i) {
             a[i] = divide<ByReciprocal>((interval[i] + 1.0) * h.h - position[i], h);
@@ -115,8 +115,8 @@ ErrorCode splineSecondDerivatives(double h, std::span<const double> y, double s0
 
 // In chunks: the positions by their running sum, then the intervals and
 // weights of a whole chunk in loops without dependences between outputs,
-// then the cubics. For x >= 0, clamping x / h to the last interval before
-// truncating gives the same interval as floor(x / h) clamped afterwards.
+// then the cubics. Clamping x / h to the intervals before truncating gives
+// the same interval as floor(x / h) clamped afterwards.
 void splineValuesAlong(double h, std::span<const double> y, std::span<const double> m, double step,
                        std::span<double> out)
 {

@@ -30,7 +30,8 @@ inline double splineCubic(double h, std::span<const double> y, std::span<const d
            a * y[klo] + b * y[klo + 1];
 }
 
-// The spline's value at position x, in the interval floor(x / h).
+// The spline's value at position x, in the interval floor(x / h), for
+// n >= 2 samples.
 // Positions at or past the last sample take the last interval's cubic, and
 // positions before the first the first interval's, so the interval never
 // leaves the data.
@@ -43,6 +44,6 @@ inline double splineValue(double h, std::span<const double> y, std::span<const d
 }
 
 // out[i] = splineValue(h, y, m, x_i) at x_0 = 0, x_(i+1) = x_i + step (a
-// running sum, not i step), for step > 0 and at most 2^31 samples.
+// running sum, not i step), for n >= 2 and at most 2^31 samples.
 void splineValuesAlong(double h, std::span<const double> y, std::span<const double> m, double step,
                        std::span<double> out);

@@ -140,6 +140,15 @@ TEST_F(ResampleFunction, AgreesWithScipyClampedSplineOnRandomData)
                 v = value(random);
             cases.push_back({y, dx, dxb});
         }
+    // Outer samples steep enough that an end slope passes 1e30: that end is natural.
+    for (auto [first, last] : {std::pair{-1e31, 0.5}, {0.5, 1e31}, {-1e31, 1e31}}) {
+        std::vector<double> y(40);
+        for (double& v : y)
+            v = value(random);
+        y.front() = first;
+        y.back() = last;
+        cases.push_back({y, 1.0, 0.3});
+    }
     std::vector<std::vector<double>> inputs;
     for (const Case& c : cases) {
         const std::size_t n = c.y.size();
@@ -159,8 +168,11 @@ TEST_F(ResampleFunction, AgreesWithScipyClampedSplineOnRandomData)
         const Case& c = cases[k];
         const auto out = resampled(c.y, c.dx, c.dxb);
         ASSERT_EQ(out.size(), expected[2 * k].size()) << "case " << k;
+        double scale = 1;
+        for (double v : c.y)
+            scale = std::max(scale, std::fabs(v));
         for (std::size_t i = 0; i < out.size(); ++i)
-            ASSERT_NEAR(out[i], expected[2 * k][i], 1e-12)
+            ASSERT_NEAR(out[i], expected[2 * k][i], 1e-12 * scale)
                 << "n " << c.y.size() << " dX " << c.dx << " dXB " << c.dxb << " output " << i;
     }
 }
