@@ -164,8 +164,8 @@ TEST_F(ButterworthFunction, EqualsTheStageAfterStageRecurrenceBitForBit)
     std::mt19937_64 random(9);
     std::uniform_real_distribution<double> value(-1, 1);
     for (int pass : {ButterworthLowPass, ButterworthHighPass})
-        for (int n = 1; n <= 10; ++n)
-            for (int rows : {1, 2, 3, 4, 5, 7, 64}) {
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 32, 33, 35})
+            for (int rows : {1, 2, 3, 4, 5, 7, 64, 3000}) {
                 std::vector<double> x(rows);
                 for (double& v : x)
                     v = value(random);
