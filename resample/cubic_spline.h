@@ -31,10 +31,9 @@ inline double splineCubic(double h, std::span<const double> y, std::span<const d
 }
 
 // The spline's value at position x, in the interval floor(x / h), for
-// n >= 2 samples.
-// Positions at or past the last sample take the last interval's cubic, and
-// positions before the first the first interval's, so the interval never
-// leaves the data.
+// n >= 2 samples. Positions at or past the last sample take the last
+// interval's cubic, and positions before the first the first interval's,
+// so the interval never leaves the data.
 inline double splineValue(double h, std::span<const double> y, std::span<const double> m, double x)
 {
     const auto last = static_cast<double>(y.size() - 2);
