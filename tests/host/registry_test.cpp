@@ -22,6 +22,11 @@ const std::vector<ExpectedRow> expectedRows = {
     {"Window", "w,n", Array, {Scalar, Scalar},
      "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = blackman "
      "harris  6 = flattop"},
+    {"Butterworth", "X,N,F,A", Array, {Array, Scalar, Scalar, Scalar},
+     "Passes X through a Butterworthorth filter or order N; \r\n   F is the cutoff frequency divided by the sample "
+     "rate; \r\n   A = 1 is lowpass  = 2 is highpass"},
+    {"Resample", "Y,X0,dX,dXB", Array, {Array, Scalar, Scalar, Scalar},
+     "Resamples Y(X) from dX, delta X, to dXB, delta XB:\r\n\tX0 is the starting value for X"},
 };
 
 } // namespace
