@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "datafiles/platform_file.h"
+#include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
@@ -28,51 +29,6 @@ int64_t blockOffset(int64_t startRow, int32_t startByte, int64_t rowBytes)
         return -1;
     const int64_t offset = rowsOffset + startByte;
     return offset < 0 ? 0 : offset;
-}
-
-template <SampleType Type>
-void decodeBlock(const unsigned char* block, ComplexArray& result)
-{
-    constexpr int32_t width = valueWidth(Type);
-    const int32_t rows = result.rows, cols = result.cols;
-    for (int32_t c = 0; c < cols; ++c) {
-        double* real = result.realColumns[c];
-        const unsigned char* p = block + static_cast<std::size_t>(c) * sampleWidth(Type);
-        const std::size_t stride = static_cast<std::size_t>(cols) * sampleWidth(Type);
-        if constexpr (isComplexSampleType(Type)) {
-            double* imag = result.imagColumns[c];
-            for (int32_t r = 0; r < rows; ++r, p += stride) {
-                real[r] = decodeValueAs<Type>(p);
-                imag[r] = decodeValueAs<Type>(p + width);
-            }
-        } else {
-            for (int32_t r = 0; r < rows; ++r, p += stride)
-                real[r] = decodeValueAs<Type>(p);
-        }
-    }
-}
-
-template <SampleType Type>
-void encodeBlock(const ComplexArray& x, unsigned char* block)
-{
-    constexpr int32_t width = valueWidth(Type);
-    const int32_t rows = x.rows, cols = x.cols;
-    const std::size_t stride = static_cast<std::size_t>(cols) * sampleWidth(Type);
-    for (int32_t c = 0; c < cols; ++c) {
-        const double* real = x.realColumns[c];
-        unsigned char* p = block + static_cast<std::size_t>(c) * sampleWidth(Type);
-        if constexpr (isComplexSampleType(Type)) {
-            // A real X has no imaginary parts to store: they are 0.
-            const double* imag = x.imagColumns != nullptr ? x.imagColumns[c] : nullptr;
-            for (int32_t r = 0; r < rows; ++r, p += stride) {
-                encodeValueAs<Type>(real[r], p);
-                encodeValueAs<Type>(imag != nullptr ? imag[r] : 0.0, p + width);
-            }
-        } else {
-            for (int32_t r = 0; r < rows; ++r, p += stride)
-                encodeValueAs<Type>(real[r], p);
-        }
-    }
 }
 
 } // namespace
@@ -116,7 +72,9 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     if (offset >= 0 && file.readFullyAt(block.get(), static_cast<std::size_t>(blockBytes), offset) < 0)
         return ErrorReadingFile;
 
-    dispatchSampleType(type, [&](auto t) { decodeBlock<decltype(t)::value>(block.get(), *result); });
+    dispatchSampleType(type, [&](auto t) {
+        decodeSampleBlock<decltype(t)::value>(block.get(), rows, cols, result->realColumns, result->imagColumns);
+    });
     block.reset();
     file.close();
     return Success;
@@ -142,7 +100,10 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     if (!file)
         return ErrorOpeningFile;
 
-    dispatchSampleType(type, [&](auto t) { encodeBlock<decltype(t)::value>(*X, buffer.get()); });
+    // A real X has no imaginary parts: the complex types store 0 for them.
+    dispatchSampleType(type, [&](auto t) {
+        encodeSampleBlock<decltype(t)::value>(X->realColumns, X->imagColumns, X->rows, X->cols, buffer.get());
+    });
     const auto bytes = static_cast<std::size_t>(elements) * sampleWidth(type);
     const bool written = std::fwrite(buffer.get(), 1, bytes, file.get()) == bytes;
     // Buffered bytes can still fail to reach the file when it is closed.

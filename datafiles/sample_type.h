@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -53,10 +54,27 @@ constexpr int32_t sampleWidth(SampleType type)
 // The integer a worksheet value stores: the value truncated toward zero,
 // or 0 when that has no 64-bit signed form (magnitude 2^63 or more, an
 // infinity, NaN). Its low bits are what an integer sample holds.
-int64_t wrappingInteger(double x);
+inline int64_t wrappingInteger(double x)
+{
+    // 2^63 is exact as a double; NaN fails the comparison too.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(std::fabs(x) < limit))
+        return 0;
+    return static_cast<int64_t>(x);
+}
 
 // Nearest single-precision value, ties to even, infinities beyond the range.
-float nearestFloat(double x);
+inline float nearestFloat(double x)
+{
+    // Halfway between the largest single and 2^128: from there on, rounding
+    // gives an infinity (the tie goes to the even neighbour, 2^128).
+    constexpr double overflow = 0x1.ffffffp127;
+    if (x >= overflow)
+        return HUGE_VALF;
+    if (x <= -overflow)
+        return -HUGE_VALF;
+    return static_cast<float>(x);
+}
 
 // One stored value of a real type, or one half of a complex element, from
 // its bytes: valueWidth(type) bytes at p.

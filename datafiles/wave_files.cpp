@@ -5,6 +5,7 @@
 
 #include "datafiles/little_endian.h"
 #include "datafiles/platform_file.h"
+#include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
 #include "datafiles/wave_header.h"
 #include "host/argument_conversion.h"
@@ -26,32 +27,6 @@ bool readStream(void* context, int64_t offset, unsigned char* out, std::size_t c
 }
 
 int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
-
-template <SampleType Type>
-void decodeFrames(const unsigned char* samples, ComplexArray& result)
-{
-    constexpr std::size_t width = valueWidth(Type);
-    const std::size_t stride = static_cast<std::size_t>(result.cols) * width;
-    for (int32_t c = 0; c < result.cols; ++c) {
-        double* column = result.realColumns[c];
-        const unsigned char* p = samples + c * width;
-        for (int32_t r = 0; r < result.rows; ++r, p += stride)
-            column[r] = decodeValueAs<Type>(p);
-    }
-}
-
-template <SampleType Type>
-void encodeFrames(const ComplexArray& data, unsigned char* samples)
-{
-    constexpr std::size_t width = valueWidth(Type);
-    const std::size_t stride = static_cast<std::size_t>(data.cols) * width;
-    for (int32_t c = 0; c < data.cols; ++c) {
-        const double* column = data.realColumns[c];
-        unsigned char* p = samples + c * width;
-        for (int32_t r = 0; r < data.rows; ++r, p += stride)
-            encodeValueAs<Type>(column[r], p);
-    }
-}
 
 } // namespace
 
@@ -122,9 +97,9 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     closeFile(file);
 
     if (width == 1)
-        decodeFrames<Uchar>(buffer.get(), *result);
+        decodeSampleBlock<Uchar>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
     else
-        decodeFrames<Int16>(buffer.get(), *result);
+        decodeSampleBlock<Int16>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
     return read < static_cast<std::size_t>(samples) ? ErrorReadingFile : Success;
 }
 
@@ -165,9 +140,9 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     std::memcpy(h + 36, "data", 4);
     storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
     if (width == 1)
-        encodeFrames<Uchar>(*data, h + headerBytes);
+        encodeSampleBlock<Uchar>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
     else
-        encodeFrames<Int16>(*data, h + headerBytes);
+        encodeSampleBlock<Int16>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
 
     OpenFile file = openFile(fn->text, "wb");
     if (!file)
