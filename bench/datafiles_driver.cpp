@@ -69,6 +69,8 @@ double worksheetArray(std::size_t count)
     auto* values = static_cast<double*>(std::malloc(count * sizeof(double)));
     for (std::size_t k = 0; k < count; ++k)
         values[k] = static_cast<double>((k & 32767) - 16384) + 0.25;
+    // Keeps the compiler from dropping the array as unused.
+    asm volatile("" : : "r"(values) : "memory");
     const double last = values[count - 1];
     std::free(values);
     return last;
