@@ -128,15 +128,34 @@ ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
     return closeFile(file) ? Success : ErrorOpeningFile;
 }
 
+// sum + c[0] v[newest] + c[1] v[newest - 1] + ... over count terms, added
+// one product at a time in this order; unrolled only to spare loop branches.
+inline double addTerms(double sum, const double* c, const double* v, int32_t newest, int32_t count)
+{
+    int32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        sum = sum + c[j] * v[newest - j];
+        sum = sum + c[j + 1] * v[newest - j - 1];
+        sum = sum + c[j + 2] * v[newest - j - 2];
+        sum = sum + c[j + 3] * v[newest - j - 3];
+    }
+    for (; j < count; ++j)
+        sum = sum + c[j] * v[newest - j];
+    return sum;
+}
+
 // w[n] = sum over j = 1 .. yCount of yCoefficients[yCount - j] w[n - j]
 //      + sum over j = 0 .. xCount - 1 of xCoefficients[xCount - 1 - j] x[n - j],
 // from a zero state, each product added in turn to a sum starting at 0:
 // feedback from w[n - 1] outward, then input from x[n] backward. The order
 // of the additions is kept, so each output is one chain of dependent adds.
+// Then every w[n] is divided by the gain; the feedback runs on the undivided
+// values, so the output equals the recurrence driven by x / gain.
 void runRecurrence(const DesignResult& design, const double* x, double* w, int32_t rows)
 {
     const int32_t feedbackCount = design.yCount;
     const int32_t inputCount = design.xCount;
+    const double gain = design.gain;
     double feedback[coefficientCapacity]; // feedback[j - 1] multiplies w[n - j]
     double input[coefficientCapacity];    // input[j] multiplies x[n - j]
     for (int32_t j = 1; j <= feedbackCount; ++j)
@@ -144,26 +163,38 @@ void runRecurrence(const DesignResult& design, const double* x, double* w, int32
     for (int32_t j = 0; j < inputCount; ++j)
         input[j] = design.xCoefficients[inputCount - 1 - j];
 
+    if (feedbackCount == 0) {
+        for (int32_t n = 0; n < rows; ++n)
+            w[n] = addTerms(0.0, input, x, n, std::min(inputCount, n + 1)) / gain;
+        return;
+    }
+
     // The first outputs reach back before the signal, where samples are 0.
     const int32_t warmUp = std::min(rows, std::max(feedbackCount, inputCount - 1));
     for (int32_t n = 0; n < warmUp; ++n) {
-        double sum = 0.0;
-        for (int32_t j = 1; j <= feedbackCount && n - j >= 0; ++j)
-            sum = sum + feedback[j - 1] * w[n - j];
-        for (int32_t j = 0; j < inputCount && n - j >= 0; ++j)
-            sum = sum + input[j] * x[n - j];
-        w[n] = sum;
+        const double sum = addTerms(0.0, feedback, w, n - 1, std::min(feedbackCount, n));
+        w[n] = addTerms(sum, input, x, n, std::min(inputCount, n + 1));
     }
-    for (int32_t n = warmUp; n < rows; ++n) {
-        const double* past = w + n;
-        const double* recent = x + n;
-        double sum = 0.0;
-        for (int32_t j = 1; j <= feedbackCount; ++j)
-            sum = sum + feedback[j - 1] * past[-j];
-        for (int32_t j = 0; j < inputCount; ++j)
-            sum = sum + input[j] * recent[-j];
-        w[n] = sum;
+    // An output is divided once the last output that feeds back on it, yCount
+    // samples later, is done; the divisions stay off the chain of adds.
+    int32_t divided = 0;
+    for (; divided < warmUp - feedbackCount; ++divided)
+        w[divided] = w[divided] / gain;
+    if (warmUp < rows) {
+        // Here n >= yCount >= 1. The newest output stays in a register for
+        // the first feedback term.
+        double previous = w[warmUp - 1];
+        for (int32_t n = warmUp; n < rows; ++n) {
+            double sum = 0.0 + feedback[0] * previous;
+            sum = addTerms(sum, feedback + 1, w, n - 2, feedbackCount - 1);
+            previous = addTerms(sum, input, x, n, inputCount);
+            w[n] = previous;
+            w[n - feedbackCount] = w[n - feedbackCount] / gain;
+        }
+        divided = rows - feedbackCount;
     }
+    for (; divided < rows; ++divided)
+        w[divided] = w[divided] / gain;
 }
 
 } // namespace
@@ -211,10 +242,6 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
         return InsufficientMemory;
     double* w = realColumn(*result, 0).data();
     runRecurrence(*design, X->realColumns[0], w, rows);
-    // The feedback ran on the undivided values, so this equals the
-    // recurrence driven by x / gain.
-    for (int32_t n = 0; n < rows; ++n)
-        w[n] = w[n] / design->gain;
 
     return writeOutputLog(call, *design);
 }

@@ -319,6 +319,23 @@ TEST_F(MakeFilterFunction, UnitGainAtTheReferenceAndTheBandStopNotch)
         ASSERT_TRUE(std::isfinite(v));
 }
 
+// The recurrence is causal: a signal cut short gives the start of the full
+// output exactly, through the first samples that reach back before the
+// signal and the last ones, whatever the design's counts.
+TEST_F(MakeFilterFunction, ShortSignalsGiveThePrefixOfTheLongOutput)
+{
+    const auto x = testSignal(40);
+    for (const Arguments& a : {Arguments{2, 0, 3, 10, 0.1, 0.2}, Arguments{4, 10, 3, 0, 0.1, 0},
+                               Arguments{1, 0, 1, 1, 0.2, 0}}) {
+        const auto full = filtered(x, a);
+        for (std::size_t rows = 1; rows < x.size(); ++rows) {
+            const auto part = filtered({x.begin(), x.begin() + static_cast<std::ptrdiff_t>(rows)}, a);
+            ASSERT_EQ(part, std::vector<double>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(rows)))
+                << "rows " << rows;
+        }
+    }
+}
+
 TEST_F(MakeFilterFunction, FirstColumnOfTheRealPartOnly)
 {
     // One row: x[0] times the newest input coefficient, over the gain.
@@ -348,13 +365,11 @@ TEST_F(MakeFilterFunction, AFailedDesignGivesCode10AndLeavesTheOutputLog)
     } cases[] = {
         {{4, 100, 3, 0, 0.001, 0}, "vorkel: can't construct resonator: perhaps Q is too low?\n"},
         {{3, -400, 1, 2, 0.1, 0}, "vorkel: bug: Chebyshev y=0; must be .gt. 0.0\n"},
-        {{4, 0, 4, 0, 0.1, 0}, nullptr}, // Q 0: the notch has no bracket to fail; accepted
+        {{4, 0, 3, 0, 0.1, 0}, "vorkel: can't construct resonator: perhaps Q is too low?\n"}, // 1/Q infinite
     };
     writeFileText(dir_.file("filtout.txt"), "earlier\n");
     const HostArray x = HostArray::column({1, 2, 3});
     for (const auto& c : cases) {
-        if (c.err == nullptr)
-            continue;
         HostArray result;
         EXPECT_EQ(call(result, x, c.a), FilterParameterOutOfRange);
         EXPECT_EQ(err_, c.err);
