@@ -24,7 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 volatile double addend = 1e-9;
 
@@ -85,8 +88,8 @@ bool timeLfilter(const std::string& dir, double& seconds, double& difference)
 int main()
 {
     constexpr int32_t samples = 10'000'000;
-    char pattern[] = "/tmp/sigplug-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    std::string pattern = (std::filesystem::temp_directory_path() / "sigplug-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
         return 1;
     const std::string dir = pattern;
     std::filesystem::current_path(dir); // MakeFilter's logs land here
@@ -148,8 +151,8 @@ int main()
     const double bound = chain * latency * samples;
     std::printf("design (-Bu -Bp -o 10 -a 0.1 0.2)      %8.1f us\n", designSeconds * 1e6);
     std::printf("add latency                             %8.3f ns\n", latency * 1e9);
-    std::printf("MakeFilter, 10^7 samples, %d + %d terms %8.3f s  (%.2f ns/sample)\n", design.xCount, design.yCount,
-                ours, ours / samples * 1e9);
+    std::printf("MakeFilter, 10^7 samples, %d + %d terms %8.3f s  (%.2f ns/sample)\n", design.xCount,
+                design.yCount, ours, ours / samples * 1e9);
     std::printf("bound: %d dependent adds per sample    %8.3f s\n", chain, bound);
     std::printf("MakeFilter / bound                      %8.3f   (target <= 1.25)\n", ours / bound);
     std::printf("scipy.signal.lfilter                    %8.3f s\n", theirs);

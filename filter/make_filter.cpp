@@ -51,8 +51,8 @@ void generalNumberText(double value, char (&text)[numberTextSize])
         std::strcat(text, ".");
 }
 
-void buildDesignerCall(DesignerCall& call, int32_t type, double parameter, int32_t pass, int32_t order, double f1,
-                       double f2)
+void buildDesignerCall(DesignerCall& call, int32_t type, double parameter, int32_t pass, int32_t order,
+                       double f1, double f2)
 {
     call.push("vorkel");
     call.appendToCommandLine("vorkel");
@@ -199,9 +199,9 @@ void runRecurrence(const DesignResult& design, const double* x, double* w, int32
 
 } // namespace
 
-uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexScalar* ft, const ComplexScalar* p,
-                    const ComplexScalar* pt, const ComplexScalar* N, const ComplexScalar* f1,
-                    const ComplexScalar* f2)
+uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexScalar* ft,
+                    const ComplexScalar* p, const ComplexScalar* pt, const ComplexScalar* N,
+                    const ComplexScalar* f1, const ComplexScalar* f2)
 {
     const int32_t type = truncateToInt32(ft->real);
     const int32_t pass = truncateToInt32(pt->real);

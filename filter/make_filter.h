@@ -8,6 +8,6 @@
 
 #include "host/host_interface.h"
 
-uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexScalar* ft, const ComplexScalar* p,
-                    const ComplexScalar* pt, const ComplexScalar* N, const ComplexScalar* f1,
-                    const ComplexScalar* f2);
+uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexScalar* ft,
+                    const ComplexScalar* p, const ComplexScalar* pt, const ComplexScalar* N,
+                    const ComplexScalar* f1, const ComplexScalar* f2);

@@ -23,9 +23,9 @@ struct DesignResult {
 };
 
 struct CoefficientState {
-    ComplexValue gainAtDc;      // response at z = 1
-    ComplexValue gainAtCentre;  // response at z = e^(j pi (alpha1 + alpha2))
-    ComplexValue gainAtNyquist; // response at z = -1
+    ComplexValue gainAtDc;                     // response at z = 1
+    ComplexValue gainAtCentre;                 // response at z = e^(j pi (alpha1 + alpha2))
+    ComplexValue gainAtNyquist;                // response at z = -1
     double xCoefficients[coefficientCapacity]; // 0 .. zeroCount
     double yCoefficients[coefficientCapacity]; // 0 .. poleCount; the last, for y[n] itself, is -1
     int32_t zeroCount;

@@ -54,8 +54,8 @@ ComplexValue polyAt(std::span<const ComplexValue> c, int32_t degree, ComplexValu
     return acc;
 }
 
-ComplexValue ratioAt(std::span<const ComplexValue> top, int32_t topDegree, std::span<const ComplexValue> bottom,
-                     int32_t bottomDegree, ComplexValue z)
+ComplexValue ratioAt(std::span<const ComplexValue> top, int32_t topDegree,
+                     std::span<const ComplexValue> bottom, int32_t bottomDegree, ComplexValue z)
 {
     return cxDiv(polyAt(top, topDegree, z), polyAt(bottom, bottomDegree, z));
 }
@@ -66,7 +66,8 @@ void multiplyByRoot(ComplexValue w, int32_t count, std::span<ComplexValue> c)
     // -w times its own value.
     const ComplexValue m = cxSub({0.0, 0.0}, w);
     for (int32_t i = count; i >= 1; --i)
-        c[static_cast<std::size_t>(i)] = cxAdd(cxMul(m, c[static_cast<std::size_t>(i)]), c[static_cast<std::size_t>(i - 1)]);
+        c[static_cast<std::size_t>(i)] =
+            cxAdd(cxMul(m, c[static_cast<std::size_t>(i)]), c[static_cast<std::size_t>(i - 1)]);
     c[0] = cxMul(m, c[0]);
 }
 
@@ -85,7 +86,8 @@ bool polyFromRoots(std::span<const ComplexValue> roots, std::span<ComplexValue> 
     // An absolute tolerance: conjugate pairs leave residues near 1e-16.
     for (int32_t i = 0; i <= count; ++i)
         if (std::fabs(c[static_cast<std::size_t>(i)].im) > 1e-10) {
-            std::fprintf(stderr, "vorkel: coeff of z^%d is not real; poles/zeros are not complex conjugates\n", i);
+            std::fprintf(stderr,
+                         "vorkel: coeff of z^%d is not real; poles/zeros are not complex conjugates\n", i);
             return false;
         }
     return true;

@@ -35,8 +35,8 @@ double cxMagnitude(ComplexValue z);
 // array must hold degree + 1 elements.
 ComplexValue polyAt(std::span<const ComplexValue> c, int32_t degree, ComplexValue z);
 // top(z) / bottom(z)
-ComplexValue ratioAt(std::span<const ComplexValue> top, int32_t topDegree, std::span<const ComplexValue> bottom,
-                     int32_t bottomDegree, ComplexValue z);
+ComplexValue ratioAt(std::span<const ComplexValue> top, int32_t topDegree,
+                     std::span<const ComplexValue> bottom, int32_t bottomDegree, ComplexValue z);
 
 // Fills c[0 .. roots.size()] with the monic polynomial having these roots.
 // Fails, with a message on the standard error stream, when c is too short or

@@ -20,7 +20,8 @@ bool designZPlane(DesignerState& s)
     }
     if (!placePrototypePoles(s.options, s.sPlane) || !transformBand(s.options, s.sPlane))
         return false;
-    return flags & z ? mapMatchedZ(s.sPlane.sPlaneSet, s.zPlaneSet) : mapBilinear(s.sPlane.sPlaneSet, s.zPlaneSet);
+    return flags & z ? mapMatchedZ(s.sPlane.sPlaneSet, s.zPlaneSet)
+                     : mapBilinear(s.sPlane.sPlaneSet, s.zPlaneSet);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ bool poleIndexBeyondOrder(uint32_t selection, int32_t order)
 void showDesignerUsage()
 {
     std::fprintf(stderr, "Vorkel V.%s\n", "4.1");
-    std::fputs("Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] [-Z <alphaz>] "
-               "-o <order> -a <alpha1> [ <alpha2> ]\n",
+    std::fputs("Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] "
+               "[-Z <alphaz>] -o <order> -a <alpha1> [ <alpha2> ]\n",
                stderr);
     std::fputs("       vorkel -Re <q> [-Bp | -Bs | -Ap] [-l] -a <alpha>\n\n", stderr);
     std::fputs("  -Be, Bu             = Bessel, Butterworth\n", stderr);
@@ -62,16 +62,14 @@ void showDesignerUsage()
 
 int32_t letterOptionBit(char letter)
 {
-    switch (letter) {
-    case 'a': return a;
-    case 'l': return l;
-    case 'o': return o;
-    case 'p': return p;
-    case 'w': return w;
-    case 'z': return z;
-    case 'Z': return Z;
-    default: return 0;
-    }
+    static const struct {
+        char letter;
+        int32_t bit;
+    } letters[] = {{'a', a}, {'l', l}, {'o', o}, {'p', p}, {'w', w}, {'z', z}, {'Z', Z}};
+    for (const auto& option : letters)
+        if (option.letter == letter)
+            return option.bit;
+    return 0;
 }
 
 std::optional<int32_t> classifyOption(const char* element)
@@ -213,7 +211,8 @@ bool validateOptions(DesignOptions& options)
             if (options.filterOrder < 1 || options.filterOrder > maxFilterOrder)
                 reportOptionProblem(options, "order must be in range 1 .. %d", maxFilterOrder);
             if ((flags & p) && poleIndexBeyondOrder(options.poleSelection, options.filterOrder))
-                reportOptionProblem(options, "order=%d, so args to -p must be in range 0 .. %d", options.filterOrder,
+                reportOptionProblem(options, "order=%d, so args to -p must be in range 0 .. %d",
+                                    options.filterOrder,
                                     static_cast<int32_t>(static_cast<uint32_t>(options.filterOrder) - 1u));
         } else {
             reportOptionProblem(options, "must specify -o");

@@ -71,6 +71,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
 {
     PoleZeroSet& set = state.sPlaneSet;
     set.poleCount = 0;
+    // Each left-half-plane candidate consumes one bit of a copy of the selection.
     uint32_t selection = options.poleSelection;
     const int32_t n = options.filterOrder;
 

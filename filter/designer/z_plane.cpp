@@ -37,8 +37,8 @@ ResonatorGeometry resonatorGeometry(const DesignOptions& options)
 // expands the zeros into top when they move; diagnostics writes the
 // all-pass line.
 template <class Place>
-bool searchPoleAngle(double theta, double lo, double hi, PoleZeroSet& set, ComplexValue (&top)[3], bool diagnostics,
-                     Place place)
+bool searchPoleAngle(double theta, double lo, double hi, PoleZeroSet& set, ComplexValue (&top)[3],
+                     bool diagnostics, Place place)
 {
     ComplexValue bottom[3];
     bool converged = false;

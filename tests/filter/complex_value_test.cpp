@@ -42,9 +42,9 @@ TEST(ComplexValue, SquareRootIsThePrincipalBranch)
     const struct {
         ComplexValue z, root;
     } cases[] = {
-        {{-4, 0}, {0, 2}},     {{-4, -0.0}, {0, 2}}, // -0 is not below zero
-        {{-4, -1e-300}, {0, -2}}, {{3, 4}, {2, 1}},   {{0, 0}, {0, 0}},
-        {{4, 0}, {2, 0}},      {{3, -4}, {2, -1}},
+        {{-4, 0}, {0, 2}},        {{-4, -0.0}, {0, 2}}, // -0 is not below zero
+        {{-4, -1e-300}, {0, -2}}, {{3, 4}, {2, 1}},     {{0, 0}, {0, 0}},
+        {{4, 0}, {2, 0}},         {{3, -4}, {2, -1}},
     };
     for (const auto& c : cases)
         expectComplex(cxSqrt(c.z), c.root, 1e-15, std::to_string(c.z.re) + "," + std::to_string(c.z.im));

@@ -24,9 +24,11 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
 
 } // namespace
 
-// Second-order Butterworth at 0.1: the bilinear design in closed form, with
-// K = tan(0.1 pi): poles of z^2 - 2(1 - K^2)/D z + (1 - sqrt2 K + K^2)/D,
-// D = 1 + sqrt2 K + K^2, and DC gain 4 / (K^2 / D)... written out below.
+// Second-order Butterworth at 0.1 in closed form: with K = tan(0.1 pi) and
+// D = 1 + sqrt2 K + K^2 the pole polynomial is
+// z^2 - 2 (1 - K^2) / D z + (1 - sqrt2 K + K^2) / D, which is 4 K^2 / D at
+// z = 1 and 4 / D at z = -1; the zero polynomial (z +- 1)^2 is 4 there, so
+// the low pass has gain D / K^2 and the high pass D.
 TEST(DesignFilter, SecondOrderButterworthInClosedForm)
 {
     const long double k = tanl(0.1L * 3.14159265358979323846L), q = sqrtl(2.0L) * k;
@@ -35,8 +37,9 @@ TEST(DesignFilter, SecondOrderButterworthInClosedForm)
     ASSERT_NE(run.result, nullptr);
     EXPECT_EQ(run.err, "");
     expectNear(xOf(*run.result), {1, 2, 1}, 0, "x");
-    expectNear(yOf(*run.result), {static_cast<double>(-(1 - q + k * k) / d), static_cast<double>(2 * (1 - k * k) / d)},
-               1e-15, "y");
+    expectNear(yOf(*run.result),
+               {static_cast<double>(-(1 - q + k * k) / d), static_cast<double>(2 * (1 - k * k) / d)}, 1e-15,
+               "y");
     EXPECT_NEAR(run.result->yCoefficients[0], -0.413, 1e-3);
     EXPECT_NEAR(run.result->yCoefficients[1], 1.143, 1e-3);
     EXPECT_NEAR(run.result->gain, static_cast<double>(d / (k * k)), 1e-12);
@@ -80,12 +83,15 @@ TEST(DesignFilter, GainsAndCoefficientsOfTheShapes)
     const CoefficientState& s = designerState().coefficients;
     EXPECT_EQ(bandPass.result->gain, std::hypot(s.gainAtCentre.im, s.gainAtCentre.re));
     const ComplexValue top[] = {{-1, 0}, {0, 0}, {1, 0}};
-    const ComplexValue bottom[] = {{-bandPass.result->yCoefficients[0], 0}, {-bandPass.result->yCoefficients[1], 0}, {1, 0}};
-    EXPECT_NEAR(bandPass.result->gain, cxMagnitude(ratioAt(top, 2, bottom, 2, unitPhasor(0.3 * M_PI))), 1e-13);
+    const ComplexValue bottom[] = {
+        {-bandPass.result->yCoefficients[0], 0}, {-bandPass.result->yCoefficients[1], 0}, {1, 0}};
+    EXPECT_NEAR(bandPass.result->gain, cxMagnitude(ratioAt(top, 2, bottom, 2, unitPhasor(0.3 * M_PI))),
+                1e-13);
 
     // The band-stop gain is the root of the product of the DC and Nyquist gains.
     const DesignerRun bandStop = runDesigner("-Bu -Bs -o 1 -a 0.1 0.2");
-    EXPECT_NEAR(bandStop.result->gain, std::sqrt(cxMagnitude(s.gainAtDc) * cxMagnitude(s.gainAtNyquist)), 1e-14);
+    EXPECT_NEAR(bandStop.result->gain, std::sqrt(cxMagnitude(s.gainAtDc) * cxMagnitude(s.gainAtNyquist)),
+                1e-14);
 
     // The first-order high-pass at a quarter: its one y coefficient is the
     // rounding residue of tan(pi/4), not 0.

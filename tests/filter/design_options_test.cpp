@@ -12,8 +12,8 @@ namespace {
 
 const std::string usage =
     "Vorkel V.4.1\n"
-    "Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] [-Z <alphaz>] -o "
-    "<order> -a <alpha1> [ <alpha2> ]\n"
+    "Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] [-Z <alphaz>] "
+    "-o <order> -a <alpha1> [ <alpha2> ]\n"
     "       vorkel -Re <q> [-Bp | -Bs | -Ap] [-l] -a <alpha>\n\n"
     "  -Be, Bu             = Bessel, Butterworth\n"
     "  -Ch <r>             = Chebyshev (r = dB ripple)\n"
@@ -37,29 +37,25 @@ TEST(DesignOptions, RefusedVectorsWriteTheirMessagesInCheckOrder)
         const char* line;
         std::string err;
     } cases[] = {
-        {"",
-         "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"
-         "vorkel: must specify exactly one of -Lp, -Hp, -Bp, -Bs\n"
-         "vorkel: must specify -o\n"
-         "vorkel: must specify -a\n"},
+        {"", "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"
+             "vorkel: must specify exactly one of -Lp, -Hp, -Bp, -Bs\n"
+             "vorkel: must specify -o\n"
+             "vorkel: must specify -a\n"},
         {"-Bu -Re 5 -Bp -a 0.1", "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"},
-        {"-Re 5 -Lp -o 2 -p 1 -a 0.1",
-         "vorkel: must specify exactly one of -Bp, -Bs, -Ap with -Re\n"
-         "vorkel: can't use -Lp, -Hp, -o, -p, -w, -z with -Re\n"},
-        {"-Re 5 -Bp -Bs -w -a 0.1",
-         "vorkel: must specify exactly one of -Bp, -Bs, -Ap with -Re\n"
-         "vorkel: can't use -Lp, -Hp, -o, -p, -w, -z with -Re\n"},
+        {"-Re 5 -Lp -o 2 -p 1 -a 0.1", "vorkel: must specify exactly one of -Bp, -Bs, -Ap with -Re\n"
+                                       "vorkel: can't use -Lp, -Hp, -o, -p, -w, -z with -Re\n"},
+        {"-Re 5 -Bp -Bs -w -a 0.1", "vorkel: must specify exactly one of -Bp, -Bs, -Ap with -Re\n"
+                                    "vorkel: can't use -Lp, -Hp, -o, -p, -w, -z with -Re\n"},
         {"-Re 5 -Bp -z", "vorkel: can't use -Lp, -Hp, -o, -p, -w, -z with -Re\nvorkel: must specify -a\n"},
-        {"-Be -Bu -Lp -Hp -o 2 -a 0.1",
-         "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"
-         "vorkel: must specify exactly one of -Lp, -Hp, -Bp, -Bs\n"},
+        {"-Be -Bu -Lp -Hp -o 2 -a 0.1", "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"
+                                        "vorkel: must specify exactly one of -Lp, -Hp, -Bp, -Bs\n"},
         {"-Bu -Lp -Ap -o 2 -a 0.1", "vorkel: -Ap implies -Re\n"},
-        {"-Bu -Lp -o 0 -p 2 -a 0.1",
-         "vorkel: order must be in range 1 .. 10\n"
-         "vorkel: order=0, so args to -p must be in range 0 .. -1\n"},
+        {"-Bu -Lp -o 0 -p 2 -a 0.1", "vorkel: order must be in range 1 .. 10\n"
+                                     "vorkel: order=0, so args to -p must be in range 0 .. -1\n"},
         {"-Bu -Lp -o 11 -a 0.1", "vorkel: order must be in range 1 .. 10\n"},
         {"-Bu -Lp -o 3 -p 3 -a 0.1", "vorkel: order=3, so args to -p must be in range 0 .. 2\n"},
-        {"-Bu -Lp -o 3 -p 40 -a 0.1", "vorkel: order=3, so args to -p must be in range 0 .. 2\n"}, // 40 counts as 31
+        {"-Bu -Lp -o 3 -p 40 -a 0.1",
+         "vorkel: order=3, so args to -p must be in range 0 .. 2\n"}, // 40 counts as 31
         {"-Bu -Lp -p 0 -a 0.1", "vorkel: must specify -o\n"},
         {"-Bu -Lp -o 2", "vorkel: must specify -a\n"},
         {"-Bu -Lp -o -2147483648 -p 1 -a 0.1",
@@ -96,7 +92,7 @@ TEST(DesignOptions, AcceptedVectorsAndWhatTheySet)
         {"-Bu -Lp -o 2 -a 0.1", Bu | Lp | o | a, 2, 0.1, 0.1},
         {"-Bu -Lp -o 2 -a 0.1 - -w", Bu | Lp | o | a | w, 2, 0.1, 0.1}, // a lone "-" adds nothing
         {"-Bu -Lp -lwz -o 2 -a 0.1", Bu | Lp | l | w | z | o | a, 2, 0.1, 0.1},
-        {"-Bu -Bp -oa 0.1 0.2 3", Bu | Bp | o | a, 3, 0.1, 0.2}, // frequencies before the order
+        {"-Bu -Bp -oa 0.1 0.2 3", Bu | Bp | o | a, 3, 0.1, 0.2},             // frequencies before the order
         {"-Bu -Bp -o 2 -a 0.1 0.2 -a 0.15", Bu | Bp | o | a, 2, 0.15, 0.15}, // the second -a replaces both
         {"-Bu -Bp -o 2 -o 3 -a 0.1 0.2", Bu | Bp | o | a, 3, 0.1, 0.2},
         {"-Bu -Lp -o 2.9 -a 0.1junk 0.3", Bu | Lp | o | a, 2, 0.1, 0.1}, // atoi and atof readings; no -Bp/-Bs

@@ -167,7 +167,8 @@ TEST(DesignAgainstScipy, PolesAndNormalisedMagnitudeOfEveryKindOrderAndShape)
             const ComplexValue stored = besselPoleTable[first + i];
             double nearest = INFINITY;
             for (int k = 0; k < n; ++k)
-                nearest = std::min(nearest, std::hypot(stored.re - prototype[2 * k], stored.im - prototype[2 * k + 1]));
+                nearest = std::min(
+                    nearest, std::hypot(stored.re - prototype[2 * k], stored.im - prototype[2 * k + 1]));
             EXPECT_LT(nearest, 2e-10) << "order " << n << " entry " << i;
         }
     }

@@ -24,7 +24,7 @@ struct Arguments {
 
 // Each test runs in a fresh working directory, where the logs land.
 class MakeFilterFunction : public PluginTest {
-protected:
+  protected:
     void SetUp() override
     {
         PluginTest::SetUp();
@@ -62,7 +62,7 @@ protected:
     TempDir dir_;
     std::string err_;
 
-private:
+  private:
     std::optional<ScopedWorkingDirectory> directory_;
 };
 
@@ -72,7 +72,8 @@ std::vector<double> testSignal(int count)
     uint32_t state = 12345;
     for (int n = 0; n < count; ++n) {
         state = state * 1664525u + 1013904223u;
-        x[n] = std::sin(0.05 * n) + 0.5 * std::sin(1.3 * n) + (static_cast<double>(state >> 8) / (1 << 24) - 0.5);
+        x[n] = std::sin(0.05 * n) + 0.5 * std::sin(1.3 * n) +
+               (static_cast<double>(state >> 8) / (1 << 24) - 0.5);
     }
     return x;
 }
@@ -98,10 +99,10 @@ TEST_F(MakeFilterFunction, RefusedArgumentsInCheckOrderWriteNothing)
         {{2, 0, 1, 2, 0.1, -1e-9}, CornerFrequencyOutOfRange},
         {{2, 0, 1, 2, 0.1, 0.6}, CornerFrequencyOutOfRange}, // checked though a low pass ignores it
         {{2, 0, 1, 2, 0.1, notANumber}, CornerFrequencyOutOfRange},
-        {{3, 0, 1, 2, 0.1, 0}, FilterParameterOutOfRange},   // the ripple must be negative
+        {{3, 0, 1, 2, 0.1, 0}, FilterParameterOutOfRange}, // the ripple must be negative
         {{3, 0.5, 1, 2, 0.1, 0}, FilterParameterOutOfRange},
         {{3, notANumber, 1, 2, 0.1, 0}, FilterParameterOutOfRange},
-        {{4, 10, 1, 2, 0.1, 0}, FilterParameterOutOfRange},  // a resonator is band pass or band stop
+        {{4, 10, 1, 2, 0.1, 0}, FilterParameterOutOfRange}, // a resonator is band pass or band stop
         {{4, 10, 2, 2, 0.1, 0}, FilterParameterOutOfRange},
         {{2, 0, 1, 0, 0.1, 0}, FilterParameterOutOfRange},
         {{1, 0, 1, 11, 0.1, 0}, FilterParameterOutOfRange},
@@ -117,8 +118,8 @@ TEST_F(MakeFilterFunction, RefusedArgumentsInCheckOrderWriteNothing)
     for (const auto& c : cases) {
         HostArray result;
         const auto& a = c.a;
-        SCOPED_TRACE(testing::Message() << a.ft << " " << a.p << " " << a.pt << " " << a.n << " " << a.f1 << " "
-                                        << a.f2);
+        SCOPED_TRACE(testing::Message()
+                     << a.ft << " " << a.p << " " << a.pt << " " << a.n << " " << a.f1 << " " << a.f2);
         EXPECT_EQ(call(result, x, a), c.code);
         EXPECT_EQ(result.get()->realColumns, nullptr);
         EXPECT_FALSE(exists("filtin.txt"));
@@ -130,11 +131,11 @@ TEST_F(MakeFilterFunction, RefusedArgumentsInCheckOrderWriteNothing)
 TEST_F(MakeFilterFunction, EdgeValuesThatAreAccepted)
 {
     const Arguments accepted[] = {
-        {2.9, 0, 1, 2, 0.1, 0},      // Butterworth by truncation
-        {2, 0, 1.7, 2, 0.5, 0.5},    // f1 = 0.5 itself
-        {2, 0, 3, 2, 0.1, 0.2},      // band pass
-        {1, 0, 1, 10.9, 0.1, 0},     // order 10 by truncation
-        {4, 10, 3, 0, 0.1, 0},       // the resonator ignores N
+        {2.9, 0, 1, 2, 0.1, 0},   // Butterworth by truncation
+        {2, 0, 1.7, 2, 0.5, 0.5}, // f1 = 0.5 itself
+        {2, 0, 3, 2, 0.1, 0.2},   // band pass
+        {1, 0, 1, 10.9, 0.1, 0},  // order 10 by truncation
+        {4, 10, 3, 0, 0.1, 0},    // the resonator ignores N
         {4, 10, 4, -7, 0.1, 0},
     };
     const HostArray x = HostArray::column({1, 0, 0, 0});
@@ -203,19 +204,40 @@ TEST_F(MakeFilterFunction, CommandLinesAndArgumentLists)
         Arguments a;
         const char *param, *order, *commandLine, *arglist;
     } cases[] = {
-        {{3, -0.5, 3, 4, 0.1, 0.2}, " -0.5000000000", "4", "vorkel -Ch -0.5 -Bp -o 4 -a 0.1 0.2",
+        {{3, -0.5, 3, 4, 0.1, 0.2},
+         " -0.5000000000",
+         "4",
+         "vorkel -Ch -0.5 -Bp -o 4 -a 0.1 0.2",
          "vorkel -Ch -0.5 -Bp -o 4 -a 0.1 0.2 (null) "},
-        {{3, -1, 2, 3, 0.25, 0}, " -1.0000000000", "3", "vorkel -Ch -1. -Hp -o 3 -a 0.25",
+        {{3, -1, 2, 3, 0.25, 0},
+         " -1.0000000000",
+         "3",
+         "vorkel -Ch -1. -Hp -o 3 -a 0.25",
          "vorkel -Ch -1. -Hp -o 3 -a 0.25 (null) (null) "},
-        {{4, 2.7, 4, 0, 0.25, 0}, "  2.7000000000", "0", "vorkel -Re 2 -Bs -a 0.25",
+        {{4, 2.7, 4, 0, 0.25, 0},
+         "  2.7000000000",
+         "0",
+         "vorkel -Re 2 -Bs -a 0.25",
          "vorkel -Re 2 -Bs -a 0.25 (null) (null) (null) (null) "},
-        {{4, 10, 3, 5, 0.1, 0.3}, " 10.0000000000", "5", "vorkel -Re 10 -Bp -a 0.1",
+        {{4, 10, 3, 5, 0.1, 0.3},
+         " 10.0000000000",
+         "5",
+         "vorkel -Re 10 -Bp -a 0.1",
          "vorkel -Re 10 -Bp -a 0.1 (null) (null) (null) (null) "},
-        {{1, -3, 1, 3, 0.123456789, 0}, " -3.0000000000", "3", "vorkel -Be -Lp -o 3 -a 0.123457",
+        {{1, -3, 1, 3, 0.123456789, 0},
+         " -3.0000000000",
+         "3",
+         "vorkel -Be -Lp -o 3 -a 0.123457",
          "vorkel -Be -Lp -o 3 -a 0.123457 (null) (null) (null) "},
-        {{2, 0, 3, 2, 1e-5, 0.5}, "  0.0000000000", "2", "vorkel -Bu -Bp -o 2 -a 1e-05. 0.5",
+        {{2, 0, 3, 2, 1e-5, 0.5},
+         "  0.0000000000",
+         "2",
+         "vorkel -Bu -Bp -o 2 -a 1e-05. 0.5",
          "vorkel -Bu -Bp -o 2 -a 1e-05. 0.5 (null) (null) "},
-        {{3, -2e-7, 1, 2, 0.1, 0}, " -0.0000002000", "2", "vorkel -Ch -2e-07. -Lp -o 2 -a 0.1",
+        {{3, -2e-7, 1, 2, 0.1, 0},
+         " -0.0000002000",
+         "2",
+         "vorkel -Ch -2e-07. -Lp -o 2 -a 0.1",
          "vorkel -Ch -2e-07. -Lp -o 2 -a 0.1 (null) (null) "},
     };
     const HostArray x = HostArray::column({1, 2, 3});
@@ -224,12 +246,13 @@ TEST_F(MakeFilterFunction, CommandLinesAndArgumentLists)
         ASSERT_EQ(call(result, x, c.a), Success) << c.commandLine << ": " << err_;
         const std::string in = log("filtin.txt");
         const std::string pass = std::to_string(static_cast<int>(c.a.pt));
-        EXPECT_EQ(in, "filter type: " + std::to_string(static_cast<int>(c.a.ft)) + "\nfilter param: " + c.param +
-                          "\npass type: " + pass + "\norder: " + c.order + "\ncommand line: " + c.commandLine +
-                          "\narglist: " + c.arglist + "\n");
-        EXPECT_EQ(log("filtout.txt").rfind(std::string("command line: ") + c.commandLine + "\narglist: " + c.arglist +
-                                               "\nGain  = ",
-                                           0),
+        EXPECT_EQ(in, "filter type: " + std::to_string(static_cast<int>(c.a.ft)) +
+                          "\nfilter param: " + c.param + "\npass type: " + pass + "\norder: " + c.order +
+                          "\ncommand line: " + c.commandLine + "\narglist: " + c.arglist + "\n");
+        EXPECT_EQ(log("filtout.txt")
+                      .rfind(std::string("command line: ") + c.commandLine + "\narglist: " + c.arglist +
+                                 "\nGain  = ",
+                             0),
                   0u);
     }
 }
@@ -237,9 +260,8 @@ TEST_F(MakeFilterFunction, CommandLinesAndArgumentLists)
 TEST_F(MakeFilterFunction, OutputMatchesScipyLfilterOfTheDesign)
 {
     const Arguments designs[] = {
-        {2, 0, 1, 4, 0.1, 0},    {1, 0, 2, 5, 0.2, 0},   {3, -0.5, 3, 3, 0.1, 0.2},
-        {3, -1, 4, 2, 0.15, 0.3}, {4, 10, 3, 0, 0.1, 0}, {4, 5, 4, 0, 0.3, 0},
-        {2, 0, 3, 10, 0.1, 0.2},
+        {2, 0, 1, 4, 0.1, 0},  {1, 0, 2, 5, 0.2, 0}, {3, -0.5, 3, 3, 0.1, 0.2}, {3, -1, 4, 2, 0.15, 0.3},
+        {4, 10, 3, 0, 0.1, 0}, {4, 5, 4, 0, 0.3, 0}, {2, 0, 3, 10, 0.1, 0.2},
     };
     const auto x = testSignal(3000);
     std::vector<std::vector<double>> inputs{x};
@@ -265,7 +287,8 @@ TEST_F(MakeFilterFunction, OutputMatchesScipyLfilterOfTheDesign)
             scale = std::max(scale, std::fabs(static_cast<double>(expected)));
             worst = std::max(worst, std::fabs(static_cast<double>(outputs.back()[n] - expected)));
         }
-        EXPECT_LT(worst, (outputs.size() == std::size(designs) ? 1e-7 : 3e-14) * scale) << "long double " << outputs.size();
+        EXPECT_LT(worst, (outputs.size() == std::size(designs) ? 1e-7 : 3e-14) * scale)
+            << "long double " << outputs.size();
         // lfilter's b and a for the recurrence, b scaled by 1 / gain.
         std::vector<double> b(r.xCount), den(r.yCount + 1);
         for (int k = 0; k < r.xCount; ++k)
@@ -325,12 +348,13 @@ TEST_F(MakeFilterFunction, UnitGainAtTheReferenceAndTheBandStopNotch)
 TEST_F(MakeFilterFunction, ShortSignalsGiveThePrefixOfTheLongOutput)
 {
     const auto x = testSignal(40);
-    for (const Arguments& a : {Arguments{2, 0, 3, 10, 0.1, 0.2}, Arguments{4, 10, 3, 0, 0.1, 0},
-                               Arguments{1, 0, 1, 1, 0.2, 0}}) {
+    for (const Arguments& a :
+         {Arguments{2, 0, 3, 10, 0.1, 0.2}, Arguments{4, 10, 3, 0, 0.1, 0}, Arguments{1, 0, 1, 1, 0.2, 0}}) {
         const auto full = filtered(x, a);
         for (std::size_t rows = 1; rows < x.size(); ++rows) {
             const auto part = filtered({x.begin(), x.begin() + static_cast<std::ptrdiff_t>(rows)}, a);
-            ASSERT_EQ(part, std::vector<double>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(rows)))
+            ASSERT_EQ(part,
+                      std::vector<double>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(rows)))
                 << "rows " << rows;
         }
     }
@@ -350,7 +374,8 @@ TEST_F(MakeFilterFunction, FirstColumnOfTheRealPartOnly)
     for (double v : x)
         rows.push_back({v, 100.0, -7.0});
     HostArray result;
-    const HostArray matrix = HostArray::matrix(rows, std::vector<std::vector<double>>(x.size(), {5.0, 6.0, 7.0}));
+    const HostArray matrix =
+        HostArray::matrix(rows, std::vector<std::vector<double>>(x.size(), {5.0, 6.0, 7.0}));
     ASSERT_EQ(call(result, matrix, {2, 0, 1, 2, 0.1, 0}), Success);
     EXPECT_EQ(result.cols(), 1);
     EXPECT_FALSE(result.isComplex());

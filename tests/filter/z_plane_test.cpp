@@ -69,8 +69,10 @@ TEST(ZPlane, BilinearZerosByShape)
     const double w0 = 2 * std::sqrt(std::tan(0.1 * M_PI) * std::tan(0.2 * M_PI));
     const double angle = 2 * std::atan(w0 / 2);
     expectRoots(zPlane().zeros, zPlane().zeroCount,
-                {{std::cos(angle), std::sin(angle)}, {std::cos(angle), std::sin(angle)},
-                 {std::cos(angle), -std::sin(angle)}, {std::cos(angle), -std::sin(angle)}},
+                {{std::cos(angle), std::sin(angle)},
+                 {std::cos(angle), std::sin(angle)},
+                 {std::cos(angle), -std::sin(angle)},
+                 {std::cos(angle), -std::sin(angle)}},
                 1e-15, "band-stop");
     EXPECT_EQ(bilinearPoint({0, 0}).re, 1.0);
 }
@@ -80,8 +82,8 @@ TEST(ZPlane, MatchedZMapsRootsByExpAndAddsNone)
     ASSERT_NE(runDesigner("-Bu -Lp -o 2 -a 0.1 -z").result, nullptr);
     const double w = 0.2 * M_PI * std::sqrt(0.5); // -z implies no pre-warping
     const double r = std::exp(-w);
-    expectRoots(zPlane().poles, zPlane().poleCount, {{r * std::cos(w), r * std::sin(w)}, {r * std::cos(w), -r * std::sin(w)}},
-                1e-15, "poles");
+    expectRoots(zPlane().poles, zPlane().poleCount,
+                {{r * std::cos(w), r * std::sin(w)}, {r * std::cos(w), -r * std::sin(w)}}, 1e-15, "poles");
     EXPECT_EQ(zPlane().zeroCount, 0);
     ASSERT_NE(runDesigner("-Bu -Hp -o 2 -a 0.1 -z").result, nullptr);
     expectRoots(zPlane().zeros, zPlane().zeroCount, {{1, 0}, {1, 0}}, 0, "high-pass");
@@ -170,10 +172,11 @@ TEST(ZPlane, NotchPlacesItsRootsWithoutSearching)
     ASSERT_NE(run.result, nullptr);
     EXPECT_EQ(run.err, "");
     const double theta = 6.283185307179586 * 0.1, r = std::exp(-(theta / 20));
-    expectRoots(zPlane().zeros, zPlane().zeroCount, {{std::cos(theta), std::sin(theta)}, {std::cos(theta), -std::sin(theta)}},
-                0, "zeros");
+    expectRoots(zPlane().zeros, zPlane().zeroCount,
+                {{std::cos(theta), std::sin(theta)}, {std::cos(theta), -std::sin(theta)}}, 0, "zeros");
     expectRoots(zPlane().poles, zPlane().poleCount,
-                {{r * std::cos(theta), r * std::sin(theta)}, {r * std::cos(theta), -(r * std::sin(theta))}}, 0, "poles");
+                {{r * std::cos(theta), r * std::sin(theta)}, {r * std::cos(theta), -(r * std::sin(theta))}},
+                0, "poles");
 }
 
 TEST(ZPlane, ExtraZeroPairPadsThePoles)
