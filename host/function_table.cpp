@@ -4,6 +4,7 @@
 #include "datafiles/binary_files.h"
 #include "datafiles/text_writers.h"
 #include "datafiles/wave_files.h"
+#include "filter/make_filter.h"
 #include "host/user_entry.h"
 #include "resample/resample.h"
 #include "spectral/window.h"
@@ -48,6 +49,13 @@ const FunctionInfo table[] = {
     functionRow<&Resample, Array, Scalar, Scalar, Scalar>(
         "Resample", "Y,X0,dX,dXB",
         "Resamples Y(X) from dX, delta X, to dXB, delta XB:\r\n\tX0 is the starting value for X"),
+    functionRow<&MakeFilter, Array, Scalar, Scalar, Scalar, Scalar, Scalar, Scalar>(
+        "MakeFilter", "X,ft,p,pt,N,f1,f2",
+        "Passes X through a filter of order N;\r\n   ft:  1 = Bessel  2 = Butterworth  3 = Chebyshev  4 = "
+        "Resonator;\r\n   fp: for Bessel and Butterworth filters, ignored but must be present;\r\n       for "
+        "Chebyshev filter, specifies passband ripple in db (must be less than 0.);\r\n       for Resonator filter, "
+        "specifies Q-factor;\r\n   pt:  1 = low pass  2 = high pass  3 = band pass  4 = band stop;\r\n   f1 and "
+        "f2 are cutoff frequencies divided by the sample rate"),
     functionRow<&ReadWavHdr, FileName>(
         "ReadWavHdr", "fn",
         "Returns an array containing the following information from a wave file;\r\n      tag  1=PCM \r\n\t   "

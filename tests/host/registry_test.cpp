@@ -57,6 +57,12 @@ const std::vector<ExpectedRow> expectedRows = {
      "rate; \r\n   A = 1 is lowpass  = 2 is highpass"},
     {"Resample", "Y,X0,dX,dXB", Array, {Array, Scalar, Scalar, Scalar},
      "Resamples Y(X) from dX, delta X, to dXB, delta XB:\r\n\tX0 is the starting value for X"},
+    {"MakeFilter", "X,ft,p,pt,N,f1,f2", Array, {Array, Scalar, Scalar, Scalar, Scalar, Scalar, Scalar},
+     "Passes X through a filter of order N;\r\n   ft:  1 = Bessel  2 = Butterworth  3 = Chebyshev  4 = Resonator;"
+     "\r\n   fp: for Bessel and Butterworth filters, ignored but must be present;\r\n       for Chebyshev filter, "
+     "specifies passband ripple in db (must be less than 0.);\r\n       for Resonator filter, specifies "
+     "Q-factor;\r\n   pt:  1 = low pass  2 = high pass  3 = band pass  4 = band stop;\r\n   f1 and f2 are "
+     "cutoff frequencies divided by the sample rate"},
     {"ReadWavHdr", "fn", Array, {FileName},
      "Returns an array containing the following information from a wave file;\r\n"
      "      tag  1=PCM \r\n"

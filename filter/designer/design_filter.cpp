@@ -1,0 +1,44 @@
+#include "filter/designer/design_filter.h"
+
+#include "filter/designer/z_plane.h"
+
+using namespace designOption;
+
+namespace {
+
+DesignerState state;
+
+bool designZPlane(DesignerState& s)
+{
+    const int32_t flags = s.options.designFlags;
+    if (flags & Re) {
+        if (flags & Bp)
+            return bandpassResonator(s.options, s.zPlaneSet);
+        if (flags & Bs)
+            return notchResonator(s.options, s.zPlaneSet);
+        return allpassResonator(s.options, s.zPlaneSet);
+    }
+    if (!placePrototypePoles(s.options, s.sPlane) || !transformBand(s.options, s.sPlane))
+        return false;
+    return flags & z ? mapMatchedZ(s.sPlane.sPlaneSet, s.zPlaneSet)
+                     : mapBilinear(s.sPlane.sPlaneSet, s.zPlaneSet);
+}
+
+} // namespace
+
+const DesignResult* designFilter(const char* const* arguments)
+{
+    if (!parseDesignArguments(arguments, state.options) || !validateOptions(state.options))
+        return nullptr;
+    applyOptionDefaults(state.options);
+    if (!designZPlane(state))
+        return nullptr;
+    if ((state.options.designFlags & Z) && !appendExtraZero(state.options, state.zPlaneSet))
+        return nullptr;
+    if (!computeCoefficients(state.options, state.zPlaneSet, state.coefficients))
+        return nullptr;
+    fillDesignResult(state.options, state.coefficients, state.result);
+    return &state.result;
+}
+
+const DesignerState& designerState() { return state; }

@@ -1,0 +1,17 @@
+// Runs the designer on a command line written as blank-separated elements
+// (without the program name) and captures what it wrote to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "filter/designer/design_filter.h"
+
+struct DesignerRun {
+    const DesignResult* result = nullptr;
+    std::string err;
+};
+
+std::vector<std::string> splitElements(const std::string& line);
+
+DesignerRun runDesigner(const std::string& line);
