@@ -1,5 +1,6 @@
 #include "host/function_table.h"
 
+#include "datafiles/decimate.h"
 #include "host/user_entry.h"
 #include "spectral/window.h"
 
@@ -11,6 +12,11 @@ const FunctionInfo table[] = {
         "Window", "w,n",
         "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = "
         "blackman harris  6 = flattop"),
+    functionRow<&Decimate, FileName, Scalar, Scalar>(
+        "Decimate", "fn,D,C",
+        "Decimates file fn in int16 format;\r\n   D is points skipped per sample;  C is the number of channels;\r\n   "
+        "fn is \"filename\"; \r\n   the output file is a *dec.bin file; \r\n   the return value is the number of "
+        "points per channel in the Decimated file."),
 };
 
 } // namespace

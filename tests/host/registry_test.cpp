@@ -22,6 +22,10 @@ const std::vector<ExpectedRow> expectedRows = {
     {"Window", "w,n", Array, {Scalar, Scalar},
      "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = blackman "
      "harris  6 = flattop"},
+    {"Decimate", "fn,D,C", Scalar, {FileName, Scalar, Scalar},
+     "Decimates file fn in int16 format;\r\n   D is points skipped per sample;  C is the number of channels;\r\n   fn is "
+     "\"filename\"; \r\n   the output file is a *dec.bin file; \r\n   the return value is the number of points per "
+     "channel in the Decimated file."},
 };
 
 } // namespace
