@@ -5,6 +5,7 @@
 
 #include "datafiles/little_endian.h"
 #include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6_run.h"
 #include "datafiles/platform_file.h"
 #include "datafiles/round_to_int16.h"
 #include "host/argument_conversion.h"
@@ -13,86 +14,28 @@
 
 namespace {
 
-// Slots per channel in each history array; the filter uses the first six.
-constexpr int64_t historySlots = 7;
+constexpr int64_t historySlots = LowPass6Channels::historySlots;
 
-// The filter state of every channel between blocks.
+// The working storage of one call besides the block buffer.
 struct ChannelState {
-    int32_t channels;
     int16_t* inputFrame;
     int16_t* outputFrame;
-    double* current;  // each channel's last output, unrounded
-    double* xHistory; // historySlots per channel, oldest first
-    double* yHistory;
+    LowPass6Channels filter;
 };
-
-LowPass6History loadHistory(const ChannelState& s, int32_t channel)
-{
-    LowPass6History h;
-    std::copy_n(s.xHistory + historySlots * channel, 6, h.x);
-    std::copy_n(s.yHistory + historySlots * channel, 6, h.y);
-    return h;
-}
-
-void storeHistory(ChannelState& s, int32_t channel, const LowPass6History& h)
-{
-    std::copy_n(h.x, 6, s.xHistory + historySlots * channel);
-    std::copy_n(h.y, 6, s.yHistory + historySlots * channel);
-}
 
 // Starts every channel of a pass on the frame at p and overwrites the frame
 // with the rounded outputs.
 void primeFrame(const LowPass6& filter, unsigned char* p, ChannelState& s)
 {
-    for (int32_t c = 0; c < s.channels; ++c) {
+    LowPass6Channels& f = s.filter;
+    for (int32_t c = 0; c < f.count; ++c) {
         s.inputFrame[c] = static_cast<int16_t>(loadLittle16(p + 2 * c));
         LowPass6History h;
-        s.current[c] = primeLowPass6(filter, h, s.inputFrame[c]);
-        storeHistory(s, c, h);
-        s.outputFrame[c] = roundToInt16(s.current[c]);
+        f.current[c] = primeLowPass6(filter, h, s.inputFrame[c]);
+        std::copy_n(h.x, 6, f.xHistory + historySlots * c);
+        std::copy_n(h.y, 6, f.yHistory + historySlots * c);
+        s.outputFrame[c] = roundToInt16(f.current[c]);
         storeLittle16(p + 2 * c, static_cast<uint16_t>(s.outputFrame[c]));
-    }
-}
-
-// Filters `count` frames in place, the first at p and the next ones stride
-// bytes apart, for the Group channels from first on. The channels of a group
-// run side by side with their state in locals: their steps are independent,
-// so the processor overlaps them.
-template <int Group>
-void filterGroup(const LowPass6& filter, unsigned char* p, std::ptrdiff_t stride, int64_t count, int32_t first,
-                 ChannelState& s)
-{
-    LowPass6History h[Group];
-    double y[Group];
-    for (int g = 0; g < Group; ++g) {
-        h[g] = loadHistory(s, first + g);
-        y[g] = s.current[first + g];
-    }
-    unsigned char* sample = p + 2 * first;
-    for (int64_t n = 0; n < count; ++n, sample += stride)
-        for (int g = 0; g < Group; ++g) {
-            const auto x = static_cast<int16_t>(loadLittle16(sample + 2 * g));
-            y[g] = lowPass6Step(filter, h[g], x);
-            storeLittle16(sample + 2 * g, static_cast<uint16_t>(roundToInt16(y[g])));
-        }
-    for (int g = 0; g < Group; ++g) {
-        storeHistory(s, first + g, h[g]);
-        s.current[first + g] = y[g];
-    }
-}
-
-void filterFrames(const LowPass6& filter, unsigned char* p, std::ptrdiff_t stride, int64_t count, ChannelState& s)
-{
-    if (count <= 0)
-        return;
-    int32_t c = 0;
-    for (; s.channels - c >= 4; c += 4)
-        filterGroup<4>(filter, p, stride, count, c, s);
-    switch (s.channels - c) {
-    case 3: filterGroup<3>(filter, p, stride, count, c, s); break;
-    case 2: filterGroup<2>(filter, p, stride, count, c, s); break;
-    case 1: filterGroup<1>(filter, p, stride, count, c, s); break;
-    default: break;
     }
 }
 
@@ -171,7 +114,7 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
     if (!inputFrame || !outputFrame || !current || !xHistory || !yHistory || !block || !temporaryName ||
         !outputName)
         return InsufficientMemory;
-    ChannelState state{channels, inputFrame.get(), outputFrame.get(), current.get(), xHistory.get(), yHistory.get()};
+    ChannelState state{inputFrame.get(), outputFrame.get(), {channels, xHistory.get(), yHistory.get(), current.get()}};
     unsigned char* const buffer = block.get();
 
     // Cutoff at a third of the new sample rate.
@@ -206,13 +149,19 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
             p += frameBytes;
             --rest;
         }
-        filterFrames(filter, p, static_cast<std::ptrdiff_t>(frameBytes), rest, state);
+        lowPass6Frames(filter, p, static_cast<std::ptrdiff_t>(frameBytes), rest, state.filter);
         if (!writeWhole(temporary, buffer, count * frameBytes, first * frameBytes))
             return InsufficientMemory;
     }
     input.close();
 
-    // Backward pass over the rounded forward output, in place.
+    // Backward pass over the rounded forward output. Of its result only
+    // frames 0, M, 2M, ... are kept; kept frame j goes to frame slot
+    // frames - kept + j of the temporary, so that they end up in order at its
+    // end. That slot is never below the block being filtered (j M >= first
+    // and kept <= frames / M), so no frame is overwritten before it is read.
+    const int64_t kept = frames / factor;
+    const int64_t stage = frames - kept;
     for (int64_t end = frames; end > 0;) {
         const int64_t count = std::min(blockFrames, end);
         const int64_t first = end - count;
@@ -225,38 +174,30 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
             p -= frameBytes;
             --rest;
         }
-        filterFrames(filter, p, -static_cast<std::ptrdiff_t>(frameBytes), rest, state);
-        if (!writeWhole(temporary, buffer, count * frameBytes, first * frameBytes))
+        lowPass6Frames(filter, p, -static_cast<std::ptrdiff_t>(frameBytes), rest, state.filter);
+        const int64_t firstKept = (first + factor - 1) / factor;
+        const int64_t endKept = std::min(kept, (end - 1) / factor + 1);
+        for (int64_t j = firstKept; j < endKept; ++j)
+            std::memmove(buffer + (j - firstKept) * frameBytes, buffer + (j * factor - first) * frameBytes,
+                         static_cast<std::size_t>(frameBytes));
+        if (endKept > firstKept &&
+            !writeWhole(temporary, buffer, (endKept - firstKept) * frameBytes, (stage + firstKept) * frameBytes))
             return InsufficientMemory;
         end = first;
     }
 
-    // Frames 0, M, 2M, ... to the output. The output is floor(L / M) bytes
-    // long; what follows the last whole frame is zero, whatever an earlier
-    // file of that name held there.
-    const int64_t kept = frames / factor;
+    // The kept frames to the output. The output is floor(L / M) bytes long;
+    // what follows the last whole frame is zero, whatever an earlier file of
+    // that name held there.
     PlatformFile output = PlatformFile::openForWriting(outputName.get());
     if (!output.isOpen())
         return ErrorOpeningFile;
     if (!output.setLength(kept * frameBytes) || !output.setLength(length / factor))
         return InsufficientMemory;
-    // Close frames are read in one span and gathered; far ones one by one.
-    const bool spans = factor < blockFrames;
-    const int64_t keptPerBlock = spans ? (blockFrames - 1) / factor + 1 : blockFrames;
-    for (int64_t first = 0; first < kept; first += keptPerBlock) {
-        const int64_t count = std::min(keptPerBlock, kept - first);
-        if (spans) {
-            if (!readWhole(temporary, buffer, ((count - 1) * factor + 1) * frameBytes, first * factor * frameBytes))
-                return InsufficientMemory;
-            for (int64_t i = 1; i < count; ++i)
-                std::memcpy(buffer + i * frameBytes, buffer + i * factor * frameBytes,
-                            static_cast<std::size_t>(frameBytes));
-        } else {
-            for (int64_t i = 0; i < count; ++i)
-                if (!readWhole(temporary, buffer + i * frameBytes, frameBytes, (first + i) * factor * frameBytes))
-                    return InsufficientMemory;
-        }
-        if (!writeWhole(output, buffer, count * frameBytes, first * frameBytes))
+    for (int64_t first = 0; first < kept; first += blockFrames) {
+        const int64_t count = std::min(blockFrames, kept - first);
+        if (!readWhole(temporary, buffer, count * frameBytes, (stage + first) * frameBytes) ||
+            !writeWhole(output, buffer, count * frameBytes, first * frameBytes))
             return InsufficientMemory;
     }
     return -kept;

@@ -26,14 +26,25 @@ struct LowPass6History {
 };
 
 // y[n] = (c1 y[n-1] + (c6 y[n-6] + ... + c2 y[n-2])) + ((b6 x[n-6] + ... + b1 x[n-1]) + b0 x[n]),
-// each sum from left to right; the histories move on by one.
+// each sum from left to right. V is double, or a type that holds several
+// channels' values and computes each exactly as double arithmetic would; K
+// the coefficients in that form.
+template <class V, class K>
+inline V lowPass6Output(const K (&b)[7], const K (&c)[7], const V& x6, const V& x5, const V& x4, const V& x3,
+                        const V& x2, const V& x1, const V& x, const V& y6, const V& y5, const V& y4, const V& y3,
+                        const V& y2, const V& y1)
+{
+    V s = b[6] * x6 + b[5] * x5 + b[4] * x4 + b[3] * x3 + b[2] * x2 + b[1] * x1;
+    s = s + b[0] * x;
+    const V r = c[6] * y6 + c[5] * y5 + c[4] * y4 + c[3] * y3 + c[2] * y2;
+    return (c[1] * y1 + r) + s;
+}
+
+// One step for one channel: the new output, with both histories moved on.
 inline double lowPass6Step(const LowPass6& f, LowPass6History& h, double x)
 {
-    double s = f.b[6] * h.x[0] + f.b[5] * h.x[1] + f.b[4] * h.x[2] + f.b[3] * h.x[3] + f.b[2] * h.x[4] +
-               f.b[1] * h.x[5];
-    s = s + f.b[0] * x;
-    const double r = f.c[6] * h.y[0] + f.c[5] * h.y[1] + f.c[4] * h.y[2] + f.c[3] * h.y[3] + f.c[2] * h.y[4];
-    const double y = (f.c[1] * h.y[5] + r) + s;
+    const double y = lowPass6Output(f.b, f.c, h.x[0], h.x[1], h.x[2], h.x[3], h.x[4], h.x[5], x, h.y[0], h.y[1],
+                                    h.y[2], h.y[3], h.y[4], h.y[5]);
     for (int k = 0; k < 5; ++k) {
         h.x[k] = h.x[k + 1];
         h.y[k] = h.y[k + 1];
