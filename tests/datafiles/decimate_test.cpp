@@ -375,7 +375,7 @@ TEST_F(DecimateFunction, MatchesTheModelForEveryBlockSize)
         const std::vector<unsigned char> expected(model[0].begin(), model[0].end());
         const int64_t frameBytes = 2 * c.channels;
         for (const int64_t blockBytes :
-             {frameBytes, 3 * frameBytes, 7 * frameBytes + 1, 64 * frameBytes, decimateBlockBytes}) {
+             {frameBytes, 3 * frameBytes, 7 * frameBytes + 1, 11 * frameBytes, 64 * frameBytes, decimateBlockBytes}) {
             EXPECT_EQ(decimateFile(input.c_str(), c.factor, c.channels, blockBytes), -model[1][0])
                 << "block " << blockBytes;
             EXPECT_EQ(readFileBytes(dir.file("sigdec.bin")), expected) << "block " << blockBytes;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/low_pass6_run.h"
 #include "datafiles/round_to_int16.h"
 #include "tests/support/python_oracle.h"
 
@@ -27,11 +28,18 @@ TEST(LowPass6, CoefficientsForAFactorOfTwo)
 // is a fraction of the Nyquist rate); c1..c6 are the negated denominator.
 TEST(LowPass6, AgreesWithScipyButterworth)
 {
-    for (const double fc : {1.0 / 6.0, 1.0 / 9.0, 1.0 / 21.0, 1.0 / 96.0, 1.0 / 3000.0}) {
+    const double cutoffs[] = {1.0 / 6.0, 1.0 / 9.0, 1.0 / 21.0, 1.0 / 96.0, 1.0 / 3000.0};
+    std::vector<std::string> arguments;
+    for (const double fc : cutoffs) {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", fc);
-        const auto expected = runOracle("datafiles/low_pass6_oracle.py", {}, {text});
-        ASSERT_EQ(expected.size(), 2u);
+        arguments.push_back(text);
+    }
+    const auto designs = runOracle("datafiles/low_pass6_oracle.py", {}, arguments);
+    ASSERT_EQ(designs.size(), 2 * std::size(cutoffs));
+    for (std::size_t d = 0; d < std::size(cutoffs); ++d) {
+        const double fc = cutoffs[d];
+        const std::vector<double> expected[2] = {designs[2 * d], designs[2 * d + 1]};
         const LowPass6 f = lowPass6(fc);
         double dc = 0.0, feedback = 0.0;
         for (int k = 0; k <= 6; ++k) {
@@ -122,6 +130,29 @@ TEST(RoundToInt16, HalvesAwayFromZeroAndClipsAtFullScale)
         {40000.0, 32767},  {inf, 32767},     {-32766.5, -32767},
         {-32768.0, -32767}, {-1e300, -32767}, {-inf, -32767},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(roundToInt16(c.v), c.expected) << c.v;
+        int16_t pair[2];
+        roundPairToInt16(c.v, -c.v, pair);
+        EXPECT_EQ(pair[0], c.expected) << "packed " << c.v;
+        EXPECT_EQ(pair[1], roundToInt16(-c.v)) << "packed " << -c.v;
+    }
+}
+
+// Quarters across the whole range and beyond, and the neighbours of every
+// half: the scalar rounding against the defining one, the packed against
+// the scalar.
+TEST(RoundToInt16, AgreesWithTheDefinitionAndThePackedRounding)
+{
+    const auto expected = [](double v) {
+        return static_cast<int16_t>(std::fabs(v) >= 32767.0 ? std::copysign(32767.0, v) : std::round(v));
+    };
+    for (int k = -140000; k <= 140000; ++k)
+        for (const double v : {k / 4.0, std::nextafter(k / 4.0, 0.0), std::nextafter(k / 4.0, 1e9)}) {
+            ASSERT_EQ(roundToInt16(v), expected(v)) << v;
+            int16_t pair[2];
+            roundPairToInt16(v, std::nextafter(v, -1e9), pair);
+            ASSERT_EQ(pair[0], roundToInt16(v)) << v;
+            ASSERT_EQ(pair[1], roundToInt16(std::nextafter(v, -1e9))) << v;
+        }
 }
