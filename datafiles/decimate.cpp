@@ -1,6 +1,7 @@
 #include "datafiles/decimate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "datafiles/little_endian.h"
@@ -37,6 +38,20 @@ void primeFrame(const LowPass6& filter, unsigned char* p, ChannelState& s)
         s.outputFrame[c] = roundToInt16(f.current[c]);
         storeLittle16(p + 2 * c, static_cast<uint16_t>(s.outputFrame[c]));
     }
+}
+
+// Frames moved within the block: to the front, never overlapping unless in
+// place. The common small frames move without a library call.
+void copyFrame(unsigned char* to, const unsigned char* from, int64_t frameBytes)
+{
+    if (to == from)
+        return;
+    if (frameBytes == 2)
+        std::memcpy(to, from, 2);
+    else if (frameBytes == 4)
+        std::memcpy(to, from, 4);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(frameBytes));
 }
 
 // Whole transfers: false when a request fails or moves nothing before all
@@ -107,7 +122,10 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
     auto current = takeWorkingArray<double>(channels);
     auto xHistory = takeWorkingArray<double>(historySlots * channels);
     auto yHistory = takeWorkingArray<double>(historySlots * channels);
-    auto block = takeWorkingArray<unsigned char>(blockFrames * frameBytes);
+    // The block starts on a page boundary: the system copies to and from
+    // aligned buffers several times faster.
+    constexpr int64_t page = 4096;
+    auto block = takeWorkingArray<unsigned char>(blockFrames * frameBytes + page);
     const std::size_t base = baseLength(name);
     auto temporaryName = derivedName(name, base, ".tmp");
     auto outputName = derivedName(name, base, "dec.bin");
@@ -115,7 +133,8 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
         !outputName)
         return InsufficientMemory;
     ChannelState state{inputFrame.get(), outputFrame.get(), {channels, xHistory.get(), yHistory.get(), current.get()}};
-    unsigned char* const buffer = block.get();
+    unsigned char* const buffer =
+        block.get() + (page - static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(block.get()) % page)) % page;
 
     // Cutoff at a third of the new sample rate.
     const LowPass6 filter = lowPass6((1.0 / static_cast<double>(factor)) * (1.0 / 3.0));
@@ -178,8 +197,7 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
         const int64_t firstKept = (first + factor - 1) / factor;
         const int64_t endKept = std::min(kept, (end - 1) / factor + 1);
         for (int64_t j = firstKept; j < endKept; ++j)
-            std::memmove(buffer + (j - firstKept) * frameBytes, buffer + (j * factor - first) * frameBytes,
-                         static_cast<std::size_t>(frameBytes));
+            copyFrame(buffer + (j - firstKept) * frameBytes, buffer + (j * factor - first) * frameBytes, frameBytes);
         if (endKept > firstKept &&
             !writeWhole(temporary, buffer, (endKept - firstKept) * frameBytes, (stage + firstKept) * frameBytes))
             return InsufficientMemory;
