@@ -16,7 +16,6 @@ namespace {
 struct Single {
     using Value = double;
     using Coefficient = double;
-    static constexpr int lanes = 1;
 
     static Coefficient coefficient(double k) { return k; }
     static Value load(const unsigned char* sample) { return static_cast<int16_t>(loadLittle16(sample)); }
@@ -50,7 +49,6 @@ inline __m128i roundedPair(__m128d y)
 struct Pair {
     using Value = PackedPair;
     using Coefficient = PackedPair;
-    static constexpr int lanes = 2;
 
     static Coefficient coefficient(double k) { return {_mm_set1_pd(k)}; }
     // Packed arithmetic here means an x86 processor, so little-endian: the
