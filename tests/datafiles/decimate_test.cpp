@@ -11,6 +11,7 @@
 #include "datafiles/platform_file.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -382,4 +383,21 @@ TEST_F(DecimateFunction, MatchesTheModelForEveryBlockSize)
             EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"sig.raw", "sigdec.bin"}));
         }
     }
+}
+
+// Through the sheet runner: the result displays as the number of frames,
+// an error as its registered message.
+TEST(DecimateSheet, ResultAndErrorThroughTheRunner)
+{
+    TempDir place;
+    writeFileBytes(place.file("sig.raw"), samplesToBytes(std::vector<int16_t>(60, 1000)));
+    const std::string call = "Decimate(\"" + place.file("sig.raw") + "\", 2, 1)";
+    const ProgramOutput run = runSigplug({"-e", call + " ="});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, call + " = 20\n");
+    EXPECT_EQ(readFileBytes(place.file("sigdec.bin")).size(), 40u);
+
+    const ProgramOutput refused = runSigplug({"-e", "Decimate(\"" + place.file("sig.raw") + "\", 0.9, 1) ="});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "-e:1: Decimate: D and C must be >1\n");
 }
