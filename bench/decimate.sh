@@ -13,7 +13,7 @@ python=/usr/bin/python3
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSIGPLUG_TESTS=OFF >/dev/null
 cmake --build build-bench -j8 >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/sigplug-bench-XXXXXX")
+work=$(mktemp -d -t sigplug-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Through the sheet runner when it evaluates sheets, else through the same
