@@ -134,6 +134,7 @@ TEST_F(DecimateFunction, OutputLengthAndTrailingZeros)
         {19, 4, 2, 0, 3},     // 4 frames, fewer than M = 5: no frame, 3 zero bytes
         {12, 5, 1, 1, 2},     // exactly M frames
         {2, 1, 1, 0, 1},      // a single frame
+        {201, 1e12, 2, 0, 0}, // D saturates at 2^31 - 1: the factor 2^31 keeps nothing
     };
     for (const bool staleOutput : {false, true})
         for (const auto& c : cases) {
