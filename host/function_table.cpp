@@ -5,6 +5,7 @@
 #include "datafiles/text_writers.h"
 #include "datafiles/wave_files.h"
 #include "filter/make_filter.h"
+#include "datafiles/decimate.h"
 #include "host/user_entry.h"
 #include "resample/resample.h"
 #include "spectral/window.h"
@@ -46,6 +47,11 @@ const FunctionInfo table[] = {
         "Butterworth", "X,N,F,A",
         "Passes X through a Butterworthorth filter or order N; \r\n   F is the cutoff frequency divided by the "
         "sample rate; \r\n   A = 1 is lowpass  = 2 is highpass"),
+    functionRow<&Decimate, FileName, Scalar, Scalar>(
+        "Decimate", "fn,D,C",
+        "Decimates file fn in int16 format;\r\n   D is points skipped per sample;  C is the number of channels;\r\n   "
+        "fn is \"filename\"; \r\n   the output file is a *dec.bin file; \r\n   the return value is the number of "
+        "points per channel in the Decimated file."),
     functionRow<&Resample, Array, Scalar, Scalar, Scalar>(
         "Resample", "Y,X0,dX,dXB",
         "Resamples Y(X) from dX, delta X, to dXB, delta XB:\r\n\tX0 is the starting value for X"),

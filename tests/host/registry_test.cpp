@@ -55,6 +55,10 @@ const std::vector<ExpectedRow> expectedRows = {
     {"Butterworth", "X,N,F,A", Array, {Array, Scalar, Scalar, Scalar},
      "Passes X through a Butterworthorth filter or order N; \r\n   F is the cutoff frequency divided by the sample "
      "rate; \r\n   A = 1 is lowpass  = 2 is highpass"},
+    {"Decimate", "fn,D,C", Scalar, {FileName, Scalar, Scalar},
+     "Decimates file fn in int16 format;\r\n   D is points skipped per sample;  C is the number of channels;\r\n   fn is "
+     "\"filename\"; \r\n   the output file is a *dec.bin file; \r\n   the return value is the number of points per "
+     "channel in the Decimated file."},
     {"Resample", "Y,X0,dX,dXB", Array, {Array, Scalar, Scalar, Scalar},
      "Resamples Y(X) from dX, delta X, to dXB, delta XB:\r\n\tX0 is the starting value for X"},
     {"MakeFilter", "X,ft,p,pt,N,f1,f2", Array, {Array, Scalar, Scalar, Scalar, Scalar, Scalar, Scalar},
