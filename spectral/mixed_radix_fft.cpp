@@ -24,21 +24,23 @@ constexpr double radix8H = 0.70710678118655;
 
 // The butterflies work in place on z_0 .. z_(r-1); i (u + iv) = -v + iu.
 
-inline void butterfly2(double* zr, double* zi)
+template <class T>
+inline void butterfly2(T* zr, T* zi)
 {
-    const double r0 = zr[0] + zr[1], i0 = zi[0] + zi[1];
+    const T r0 = zr[0] + zr[1], i0 = zi[0] + zi[1];
     zr[1] = zr[0] - zr[1];
     zi[1] = zi[0] - zi[1];
     zr[0] = r0;
     zi[0] = i0;
 }
 
-inline void butterfly3(double* zr, double* zi)
+template <class T>
+inline void butterfly3(T* zr, T* zi)
 {
-    const double tr = zr[1] + zr[2], ti = zi[1] + zi[2];
-    const double z0r = zr[0] + tr, z0i = zi[0] + ti;
-    const double mr = z0r + radix3A * tr, mi = z0i + radix3A * ti;
-    const double sr = radix3B * (zr[1] - zr[2]), si = radix3B * (zi[1] - zi[2]);
+    const T tr = zr[1] + zr[2], ti = zi[1] + zi[2];
+    const T z0r = zr[0] + tr, z0i = zi[0] + ti;
+    const T mr = z0r + radix3A * tr, mi = z0i + radix3A * ti;
+    const T sr = radix3B * (zr[1] - zr[2]), si = radix3B * (zi[1] - zi[2]);
     zr[0] = z0r;
     zi[0] = z0i;
     zr[1] = mr + si; // m - i s
@@ -47,12 +49,13 @@ inline void butterfly3(double* zr, double* zi)
     zi[2] = mi + sr;
 }
 
-inline void butterfly4(double* zr, double* zi)
+template <class T>
+inline void butterfly4(T* zr, T* zi)
 {
-    const double pr = zr[0] + zr[2], pi = zi[0] + zi[2];
-    const double qr = zr[1] + zr[3], qi = zi[1] + zi[3];
-    const double ur = zr[0] - zr[2], ui = zi[0] - zi[2];
-    const double vr = zr[1] - zr[3], vi = zi[1] - zi[3];
+    const T pr = zr[0] + zr[2], pi = zi[0] + zi[2];
+    const T qr = zr[1] + zr[3], qi = zi[1] + zi[3];
+    const T ur = zr[0] - zr[2], ui = zi[0] - zi[2];
+    const T vr = zr[1] - zr[3], vi = zi[1] - zi[3];
     zr[0] = pr + qr;
     zi[0] = pi + qi;
     zr[2] = pr - qr;
@@ -63,23 +66,24 @@ inline void butterfly4(double* zr, double* zi)
     zi[3] = ui + vr;
 }
 
-inline void butterfly5(double* zr, double* zi)
+template <class T>
+inline void butterfly5(T* zr, T* zi)
 {
-    const double t1r = zr[1] + zr[4], t1i = zi[1] + zi[4];
-    const double t2r = zr[2] + zr[3], t2i = zi[2] + zi[3];
-    const double t3r = zr[1] - zr[4], t3i = zi[1] - zi[4];
-    const double t4r = zr[3] - zr[2], t4i = zi[3] - zi[2];
-    const double t5r = t1r + t2r, t5i = t1i + t2i;
-    const double z0r = zr[0] + t5r, z0i = zi[0] + t5i;
-    const double m1r = z0r + radix5C1 * t5r, m1i = z0i + radix5C1 * t5i;
-    const double m2r = radix5C2 * (t1r - t2r), m2i = radix5C2 * (t1i - t2i);
+    const T t1r = zr[1] + zr[4], t1i = zi[1] + zi[4];
+    const T t2r = zr[2] + zr[3], t2i = zi[2] + zi[3];
+    const T t3r = zr[1] - zr[4], t3i = zi[1] - zi[4];
+    const T t4r = zr[3] - zr[2], t4i = zi[3] - zi[2];
+    const T t5r = t1r + t2r, t5i = t1i + t2i;
+    const T z0r = zr[0] + t5r, z0i = zi[0] + t5i;
+    const T m1r = z0r + radix5C1 * t5r, m1i = z0i + radix5C1 * t5i;
+    const T m2r = radix5C2 * (t1r - t2r), m2i = radix5C2 * (t1i - t2i);
     // m3 = i c3 (t3 + t4)
-    const double m3r = -(radix5C3 * (t3i + t4i)), m3i = radix5C3 * (t3r + t4r);
+    const T m3r = -(radix5C3 * (t3i + t4i)), m3i = radix5C3 * (t3r + t4r);
     // s3 = m3 - i c4 t4, s5 = m3 + i c5 t3
-    const double s3r = m3r + radix5C4 * t4i, s3i = m3i - radix5C4 * t4r;
-    const double s5r = m3r - radix5C5 * t3i, s5i = m3i + radix5C5 * t3r;
-    const double s2r = m1r + m2r, s2i = m1i + m2i;
-    const double s4r = m1r - m2r, s4i = m1i - m2i;
+    const T s3r = m3r + radix5C4 * t4i, s3i = m3i - radix5C4 * t4r;
+    const T s5r = m3r - radix5C5 * t3i, s5i = m3i + radix5C5 * t3r;
+    const T s2r = m1r + m2r, s2i = m1i + m2i;
+    const T s4r = m1r - m2r, s4i = m1i - m2i;
     zr[0] = z0r;
     zi[0] = z0i;
     zr[1] = s2r + s3r;
@@ -94,15 +98,16 @@ inline void butterfly5(double* zr, double* zi)
 
 // Two radix-4 butterflies on the even and odd points, the odd ones turned by
 // the eighth roots h (1 - i), -i and h (-1 - i).
-inline void butterfly8(double* zr, double* zi)
+template <class T>
+inline void butterfly8(T* zr, T* zi)
 {
-    double ar[4] = {zr[0], zr[2], zr[4], zr[6]}, ai[4] = {zi[0], zi[2], zi[4], zi[6]};
-    double br[4] = {zr[1], zr[3], zr[5], zr[7]}, bi[4] = {zi[1], zi[3], zi[5], zi[7]};
-    butterfly4(ar, ai);
-    butterfly4(br, bi);
-    const double b1r = radix8H * (br[1] + bi[1]), b1i = radix8H * (bi[1] - br[1]);
-    const double b2r = bi[2], b2i = -br[2];
-    const double b3r = radix8H * (bi[3] - br[3]), b3i = -(radix8H * (br[3] + bi[3]));
+    T ar[4] = {zr[0], zr[2], zr[4], zr[6]}, ai[4] = {zi[0], zi[2], zi[4], zi[6]};
+    T br[4] = {zr[1], zr[3], zr[5], zr[7]}, bi[4] = {zi[1], zi[3], zi[5], zi[7]};
+    butterfly4<T>(ar, ai);
+    butterfly4<T>(br, bi);
+    const T b1r = radix8H * (br[1] + bi[1]), b1i = radix8H * (bi[1] - br[1]);
+    const T b2r = bi[2], b2i = -br[2];
+    const T b3r = radix8H * (bi[3] - br[3]), b3i = -(radix8H * (br[3] + bi[3]));
     br[1] = b1r;
     bi[1] = b1i;
     br[2] = b2r;
@@ -119,12 +124,13 @@ inline void butterfly8(double* zr, double* zi)
 
 // Two radix-5 butterflies on (z0, z2, z4, z6, z8) and (z5, z7, z9, z1, z3):
 // 10 = 2 x 5 with coprime factors needs no twiddles.
-inline void butterfly10(double* zr, double* zi)
+template <class T>
+inline void butterfly10(T* zr, T* zi)
 {
-    double ar[5] = {zr[0], zr[2], zr[4], zr[6], zr[8]}, ai[5] = {zi[0], zi[2], zi[4], zi[6], zi[8]};
-    double br[5] = {zr[5], zr[7], zr[9], zr[1], zr[3]}, bi[5] = {zi[5], zi[7], zi[9], zi[1], zi[3]};
-    butterfly5(ar, ai);
-    butterfly5(br, bi);
+    T ar[5] = {zr[0], zr[2], zr[4], zr[6], zr[8]}, ai[5] = {zi[0], zi[2], zi[4], zi[6], zi[8]};
+    T br[5] = {zr[5], zr[7], zr[9], zr[1], zr[3]}, bi[5] = {zi[5], zi[7], zi[9], zi[1], zi[3]};
+    butterfly5<T>(ar, ai);
+    butterfly5<T>(br, bi);
     for (int k = 0; k < 10; ++k) {
         const int q = k % 5;
         if (k % 2 == 0) {
@@ -201,47 +207,132 @@ void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* 
     yIm[last] = xIm[last];
 }
 
-// Twiddle factors of one pass, for a run of consecutive offsets d: entry b of
-// offset d sits at [b * twiddleRunCapacity / r + (d - d0)] so that the
-// butterflies of neighbouring offsets read neighbouring values. The values
+// Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
+// b of offset d0 + e sits at [e r + b], one short table per offset. The values
 // are those of the per-offset table: entry 0 = 1, entry 1 = t, entry b =
 // t entry (b - 1), with t advanced by the step factor once per offset.
 constexpr int64_t twiddleRunCapacity = 4096;
+// Values per cache line. Rows a multiple of 4 KiB apart (512 values) fall
+// into one cache set and evict each other; such rows are worked on a cache
+// line at a time.
+constexpr int64_t lineValues = 8;
+constexpr int64_t aliasingRows = 512;
+constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
 double runTwiddleRe[twiddleRunCapacity];
 double runTwiddleIm[twiddleRunCapacity];
 
-template <int R>
-inline void load(const double* re, const double* im, int64_t stride, double* zr, double* zi)
+template <int R, class T>
+inline void twiddle(T* zr, T* zi, const T* wr, const T* wi)
 {
-    for (int b = 0; b < R; ++b) {
-        zr[b] = re[b * stride];
-        zi[b] = im[b * stride];
+    for (int b = 1; b < R; ++b) {
+        const T r = zr[b] * wr[b] - zi[b] * wi[b];
+        zi[b] = zr[b] * wi[b] + zi[b] * wr[b];
+        zr[b] = r;
     }
 }
 
-template <int R>
-inline void store(double* re, double* im, int64_t stride, const double* zr, const double* zi)
+// First pass fused with the digit reversal. Group g = c_2 + f_2 (c_3 + ...)
+// of the first pass takes its points x[k + b R_1], b = 0 .. f_1 - 1, with
+// k = c_2 R_2 + ... + c_m R_m, which runs through 0 .. R_1 - 1 once. Walking
+// k upwards reads x in order; g follows by counting the same digits.
+template <int R, void (*Butterfly)(double*, double*)>
+void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    for (int b = 0; b < R; ++b) {
-        re[b * stride] = zr[b];
-        im[b * stride] = zi[b];
+    const int32_t* f = plan.factors;
+    const int32_t m = plan.factorCount;
+    const int64_t stride = plan.remaining[1];
+    int64_t weight[fftFactorCapacity + 1] = {}; // of digit j in g: P_j / f_1
+    for (int32_t j = 2; j <= m; ++j)
+        weight[j] = plan.spans[j] / R;
+    int32_t digit[fftFactorCapacity + 1] = {};
+    int64_t g = 0;
+    // The R rows of x lie R_1 apart, a multiple of 4 KiB: each row is
+    // copied a cache line at a time.
+    for (int64_t k0 = 0; k0 < stride; k0 += lineValues) {
+        const int64_t count = std::min(lineValues, stride - k0);
+        double lineRe[R][lineValues], lineIm[R][lineValues];
+        for (int b = 0; b < R; ++b)
+            for (int64_t q = 0; q < count; ++q) {
+                lineRe[b][q] = xRe[k0 + q + b * stride];
+                lineIm[b][q] = xIm[k0 + q + b * stride];
+            }
+        for (int64_t q = 0; q < count; ++q) {
+            double zr[R], zi[R];
+            for (int b = 0; b < R; ++b) {
+                zr[b] = lineRe[b][q];
+                zi[b] = lineIm[b][q];
+            }
+            Butterfly(zr, zi);
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + b] = zr[b];
+                yIm[g * R + b] = zi[b];
+            }
+            // k + 1: c_m counts first, carrying towards c_2.
+            int32_t j = m;
+            if (j < 2)
+                break;
+            ++digit[j];
+            g += weight[j];
+            while (j > 2 && digit[j] == f[j]) {
+                digit[j] = 0;
+                g -= f[j] * weight[j];
+                --j;
+                ++digit[j];
+                g += weight[j];
+            }
+        }
     }
 }
 
-// One pass of a dedicated radix R over P offsets and the given groups.
-// Offsets are visited in runs, each run over every group, so that a group's
-// points stay in cache; every value is the one the offset-by-offset order
-// gives.
+// Turns and combines the points of offsets begin .. end - 1: point b of
+// offset e at re[b * rowStride + e], its twiddle at tw[e R + b]. With
+// firstUnturned the offset at begin is offset 0, which is not turned.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void turnAndCombine(double* re, double* im, int64_t rowStride, const double* twr, const double* twi,
+                           int64_t begin, int64_t end, bool firstUnturned)
+{
+    for (int64_t e = begin; e < end; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = re[b * rowStride + e];
+            zi[b] = im[b * rowStride + e];
+        }
+        if (!(firstUnturned && e == begin)) {
+            const double* wr = twr + e * R;
+            const double* wi = twi + e * R;
+            for (int b = 1; b < R; ++b) {
+                const double t = zr[b] * wr[b] - zi[b] * wi[b];
+                zi[b] = zr[b] * wi[b] + zi[b] * wr[b];
+                zr[b] = t;
+            }
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride + e] = zr[b];
+            im[b * rowStride + e] = zi[b];
+        }
+    }
+}
+
+// One pass of a dedicated radix R. Offsets are visited in
+// runs, each run over every group, so that a group's points stay in cache;
+// every value is the one the offset-by-offset order gives.
 template <int R, void (*Butterfly)(double*, double*)>
 void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, double stepRe, double stepIm)
 {
     const int64_t groupSpan = spanP * R;
-    if (spanP == 1) {
+    if (spanP == 1) { // a first pass: neighbouring points, no twiddles
         for (int64_t g = 0; g < groups; ++g) {
             double zr[R], zi[R];
-            load<R>(yRe + g * R, yIm + g * R, 1, zr, zi);
+            for (int b = 0; b < R; ++b) {
+                zr[b] = yRe[g * R + b];
+                zi[b] = yIm[g * R + b];
+            }
             Butterfly(zr, zi);
-            store<R>(yRe + g * R, yIm + g * R, 1, zr, zi);
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + b] = zr[b];
+                yIm[g * R + b] = zi[b];
+            }
         }
         return;
     }
@@ -250,16 +341,15 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
         for (int64_t e = 0; e < count; ++e) {
-            double* wr = runTwiddleRe + e;
-            double* wi = runTwiddleIm + e;
+            double* wr = runTwiddleRe + e * R;
+            double* wi = runTwiddleIm + e * R;
             wr[0] = 1.0;
             wi[0] = 0.0;
-            wr[run] = tRe;
-            wi[run] = tIm;
+            wr[1] = tRe;
+            wi[1] = tIm;
             for (int b = 2; b < R; ++b) {
-                const double pr = wr[(b - 1) * run], pi = wi[(b - 1) * run];
-                wr[b * run] = tRe * pr - tIm * pi;
-                wi[b * run] = tRe * pi + tIm * pr;
+                wr[b] = tRe * wr[b - 1] - tIm * wi[b - 1];
+                wi[b] = tRe * wi[b - 1] + tIm * wr[b - 1];
             }
             const double nr = tRe * stepRe - tIm * stepIm;
             const double ni = tRe * stepIm + tIm * stepRe;
@@ -269,25 +359,27 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
         for (int64_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
-            int64_t e = 0;
-            if (d0 == 0) { // offset 0 is not turned
-                double zr[R], zi[R];
-                load<R>(baseRe, baseIm, spanP, zr, zi);
-                Butterfly(zr, zi);
-                store<R>(baseRe, baseIm, spanP, zr, zi);
-                e = 1;
+            if (!rowsAlias(spanP)) {
+                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, 0, count, d0 == 0);
+                continue;
             }
-            for (; e < count; ++e) {
-                double zr[R], zi[R];
-                load<R>(baseRe + e, baseIm + e, spanP, zr, zi);
-                for (int b = 1; b < R; ++b) {
-                    const double wr = runTwiddleRe[b * run + e], wi = runTwiddleIm[b * run + e];
-                    const double r = zr[b] * wr - zi[b] * wi;
-                    zi[b] = zr[b] * wi + zi[b] * wr;
-                    zr[b] = r;
-                }
-                Butterfly(zr, zi);
-                store<R>(baseRe + e, baseIm + e, spanP, zr, zi);
+            // Rows far apart are worked on a cache line at a time, as in
+            // the first pass.
+            for (int64_t e0 = 0; e0 < count; e0 += lineValues) {
+                const int64_t q = std::min(lineValues, count - e0);
+                double lineRe[R * lineValues], lineIm[R * lineValues];
+                for (int b = 0; b < R; ++b)
+                    for (int64_t j = 0; j < q; ++j) {
+                        lineRe[b * lineValues + j] = baseRe[b * spanP + e0 + j];
+                        lineIm[b * lineValues + j] = baseIm[b * spanP + e0 + j];
+                    }
+                turnAndCombine<R, Butterfly>(lineRe, lineIm, lineValues, runTwiddleRe + e0 * R, runTwiddleIm + e0 * R,
+                                             0, q, d0 == 0 && e0 == 0);
+                for (int b = 0; b < R; ++b)
+                    for (int64_t j = 0; j < q; ++j) {
+                        baseRe[b * spanP + e0 + j] = lineRe[b * lineValues + j];
+                        baseIm[b * spanP + e0 + j] = lineIm[b * lineValues + j];
+                    }
             }
         }
     }
@@ -489,8 +581,22 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
         return false;
 
     const double pi = 4.0 * std::atan(1.0);
-    permute(plan, xRe, xIm, yRe, yIm);
-    for (int32_t i = 1; i <= plan.factorCount; ++i) {
+    // Where the rows of x alias, the reversal reads x in order and feeds
+    // the first pass directly; otherwise it runs first on its own.
+    int32_t first = 1;
+    switch (rowsAlias(plan.remaining[1]) ? plan.factors[1] : 0) {
+    case 2: reversedFirstPass<2, butterfly2<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 3: reversedFirstPass<3, butterfly3<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 4: reversedFirstPass<4, butterfly4<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 5: reversedFirstPass<5, butterfly5<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 8: reversedFirstPass<8, butterfly8<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 10: reversedFirstPass<10, butterfly10<double>>(plan, xRe, xIm, yRe, yIm); break;
+    default:
+        permute(plan, xRe, xIm, yRe, yIm);
+        first = 0;
+        break;
+    }
+    for (int32_t i = 1 + first; i <= plan.factorCount; ++i) {
         const int32_t r = plan.factors[i];
         const int64_t spanP = plan.spans[i];
         const int64_t groups = plan.remaining[i];
@@ -503,12 +609,12 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
             stepIm = -std::sin(omega);
         }
         switch (r) {
-        case 2: dedicatedPass<2, butterfly2>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
-        case 3: dedicatedPass<3, butterfly3>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
-        case 4: dedicatedPass<4, butterfly4>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
-        case 5: dedicatedPass<5, butterfly5>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
-        case 8: dedicatedPass<8, butterfly8>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
-        case 10: dedicatedPass<10, butterfly10>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 2: dedicatedPass<2, butterfly2<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 3: dedicatedPass<3, butterfly3<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 4: dedicatedPass<4, butterfly4<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 5: dedicatedPass<5, butterfly5<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 8: dedicatedPass<8, butterfly8<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
+        case 10: dedicatedPass<10, butterfly10<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
         default:
             // Only the generic butterfly reads the root table.
             fillRootTable(work, r, pi);
