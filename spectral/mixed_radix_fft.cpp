@@ -208,7 +208,8 @@ void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* 
 }
 
 // Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
-// b of offset d0 + e sits at [e r + b], one short table per offset. The values
+// b of offset d0 + e sits at [b * stride + e], the stride padded off powers
+// of two so that the rows do not share cache sets. The values
 // are those of the per-offset table: entry 0 = 1, entry 1 = t, entry b =
 // t entry (b - 1), with t advanced by the step factor once per offset.
 constexpr int64_t twiddleRunCapacity = 4096;
@@ -218,8 +219,9 @@ constexpr int64_t twiddleRunCapacity = 4096;
 constexpr int64_t lineValues = 8;
 constexpr int64_t aliasingRows = 512;
 constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
-double runTwiddleRe[twiddleRunCapacity];
-double runTwiddleIm[twiddleRunCapacity];
+constexpr int64_t twiddleRunPadding = 4;
+double runTwiddleRe[twiddleRunCapacity + 10 * twiddleRunPadding];
+double runTwiddleIm[twiddleRunCapacity + 10 * twiddleRunPadding];
 
 template <int R, class T>
 inline void twiddle(T* zr, T* zi, const T* wr, const T* wi)
@@ -285,26 +287,41 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
 }
 
 // Turns and combines the points of offsets begin .. end - 1: point b of
-// offset e at re[b * rowStride + e], its twiddle at tw[e R + b]. With
-// firstUnturned the offset at begin is offset 0, which is not turned.
+// offset e at re[b * rowStride + e], its twiddle at tw[b * twStride + e].
+// With firstUnturned the offset at begin is offset 0, which is not turned.
+// Offsets are independent of each other, which lets the compiler work on
+// neighbouring ones side by side with the same elementwise operations.
 template <int R, void (*Butterfly)(double*, double*)>
-inline void turnAndCombine(double* re, double* im, int64_t rowStride, const double* twr, const double* twi,
+inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
+                           const double* __restrict twr, const double* __restrict twi, int64_t twStride,
                            int64_t begin, int64_t end, bool firstUnturned)
 {
-    for (int64_t e = begin; e < end; ++e) {
+    int64_t e = begin;
+    if (firstUnturned && e < end) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
             zr[b] = re[b * rowStride + e];
             zi[b] = im[b * rowStride + e];
         }
-        if (!(firstUnturned && e == begin)) {
-            const double* wr = twr + e * R;
-            const double* wi = twi + e * R;
-            for (int b = 1; b < R; ++b) {
-                const double t = zr[b] * wr[b] - zi[b] * wi[b];
-                zi[b] = zr[b] * wi[b] + zi[b] * wr[b];
-                zr[b] = t;
-            }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride + e] = zr[b];
+            im[b * rowStride + e] = zi[b];
+        }
+        ++e;
+    }
+#pragma GCC ivdep
+    for (; e < end; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = re[b * rowStride + e];
+            zi[b] = im[b * rowStride + e];
+        }
+        for (int b = 1; b < R; ++b) {
+            const double wr = twr[b * twStride + e], wi = twi[b * twStride + e];
+            const double t = zr[b] * wr - zi[b] * wi;
+            zi[b] = zr[b] * wi + zi[b] * wr;
+            zr[b] = t;
         }
         Butterfly(zr, zi);
         for (int b = 0; b < R; ++b) {
@@ -337,19 +354,21 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
         return;
     }
     const int64_t run = std::min<int64_t>(spanP, twiddleRunCapacity / R);
+    const int64_t stride = run + twiddleRunPadding;
     double tRe = 1.0, tIm = 0.0;
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
         for (int64_t e = 0; e < count; ++e) {
-            double* wr = runTwiddleRe + e * R;
-            double* wi = runTwiddleIm + e * R;
+            double* wr = runTwiddleRe + e;
+            double* wi = runTwiddleIm + e;
             wr[0] = 1.0;
             wi[0] = 0.0;
-            wr[1] = tRe;
-            wi[1] = tIm;
+            wr[stride] = tRe;
+            wi[stride] = tIm;
             for (int b = 2; b < R; ++b) {
-                wr[b] = tRe * wr[b - 1] - tIm * wi[b - 1];
-                wi[b] = tRe * wi[b - 1] + tIm * wr[b - 1];
+                const double pr = wr[(b - 1) * stride], pim = wi[(b - 1) * stride];
+                wr[b * stride] = tRe * pr - tIm * pim;
+                wi[b * stride] = tRe * pim + tIm * pr;
             }
             const double nr = tRe * stepRe - tIm * stepIm;
             const double ni = tRe * stepIm + tIm * stepRe;
@@ -360,7 +379,8 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
             if (!rowsAlias(spanP)) {
-                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, 0, count, d0 == 0);
+                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, 0, count,
+                                             d0 == 0);
                 continue;
             }
             // Rows far apart are worked on a cache line at a time, as in
@@ -373,7 +393,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                         lineRe[b * lineValues + j] = baseRe[b * spanP + e0 + j];
                         lineIm[b * lineValues + j] = baseIm[b * spanP + e0 + j];
                     }
-                turnAndCombine<R, Butterfly>(lineRe, lineIm, lineValues, runTwiddleRe + e0 * R, runTwiddleIm + e0 * R,
+                turnAndCombine<R, Butterfly>(lineRe, lineIm, lineValues, runTwiddleRe + e0, runTwiddleIm + e0, stride,
                                              0, q, d0 == 0 && e0 == 0);
                 for (int b = 0; b < R; ++b)
                     for (int64_t j = 0; j < q; ++j) {
