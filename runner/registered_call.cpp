@@ -1,0 +1,175 @@
+#include "runner/registered_call.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "standin_host/standin_host.h"
+
+namespace {
+
+const char* kindName(int32_t kind)
+{
+    switch (kind) {
+    case Scalar:
+        return "a scalar";
+    case Array:
+        return "a matrix";
+    case FileName:
+        return "a string";
+    default:
+        return "an unknown kind";
+    }
+}
+
+bool runnerError(std::string message, CallFailure& failure)
+{
+    failure.exitStatus = 2;
+    failure.message = "error: " + std::move(message);
+    return false;
+}
+
+// The function's own error: its registered message, or the bare number
+// for a code outside the registered table.
+bool userError(const FunctionInfo& info, uint32_t code, CallFailure& failure)
+{
+    const char* message = standinErrorMessage(code);
+    failure.exitStatus = 1;
+    failure.message = std::string(info.name) + ": " +
+                      (message != nullptr ? std::string(message) : "error code " + std::to_string(code));
+    return false;
+}
+
+template <std::size_t... Index>
+uint32_t invokeWith(UserFunctionAddress entry, void* result, const void* const* arguments,
+                    std::index_sequence<Index...>)
+{
+    using Entry = uint32_t (*)(void*, decltype((void)Index, static_cast<const void*>(nullptr))...);
+    return reinterpret_cast<Entry>(entry)(result, arguments[Index]...);
+}
+
+template <std::size_t Count>
+uint32_t invokeArity(UserFunctionAddress entry, void* result, const void* const* arguments)
+{
+    return invokeWith(entry, result, arguments, std::make_index_sequence<Count>{});
+}
+
+// Every user function has the all-pointer signature of its arity.
+uint32_t invoke(const FunctionInfo& info, void* result, const void* const* arguments)
+{
+    switch (info.argCount) {
+    case 0:
+        return invokeArity<0>(info.entry, result, arguments);
+    case 1:
+        return invokeArity<1>(info.entry, result, arguments);
+    case 2:
+        return invokeArity<2>(info.entry, result, arguments);
+    case 3:
+        return invokeArity<3>(info.entry, result, arguments);
+    case 4:
+        return invokeArity<4>(info.entry, result, arguments);
+    case 5:
+        return invokeArity<5>(info.entry, result, arguments);
+    case 6:
+        return invokeArity<6>(info.entry, result, arguments);
+    case 7:
+        return invokeArity<7>(info.entry, result, arguments);
+    case 8:
+        return invokeArity<8>(info.entry, result, arguments);
+    case 9:
+        return invokeArity<9>(info.entry, result, arguments);
+    default:
+        return invokeArity<10>(info.entry, result, arguments);
+    }
+}
+
+bool usableRegistration(const FunctionInfo& info)
+{
+    if (info.entry == nullptr || info.argCount < 0 || info.argCount > MaxUserFunctionArguments)
+        return false;
+    if (info.resultKind != Scalar && info.resultKind != Array)
+        return false;
+    for (int32_t k = 0; k < info.argCount; ++k)
+        if (info.argKinds[k] != Scalar && info.argKinds[k] != Array && info.argKinds[k] != FileName)
+            return false;
+    return true;
+}
+
+bool kindMatches(int32_t kind, const Value& value)
+{
+    return (kind == Scalar && value.isScalar()) || (kind == Array && value.isMatrix()) ||
+           (kind == FileName && value.isString());
+}
+
+// Array results go back to the host on every path, as the host does after
+// an error return.
+struct ResultArray {
+    ComplexArray array{};
+    ~ResultArray() { standinReleaseArray(&array); }
+};
+
+} // namespace
+
+bool checkArgumentCount(const FunctionInfo& info, std::size_t count, CallFailure& failure)
+{
+    if (!usableRegistration(info))
+        return runnerError(std::string(info.name) + " has an unusable registration", failure);
+    if (count == static_cast<std::size_t>(info.argCount))
+        return true;
+    return runnerError(std::string(info.name) + " takes " + std::to_string(info.argCount) +
+                           (info.argCount == 1 ? " argument" : " arguments") + " (" + info.parameters +
+                           "), got " + std::to_string(count),
+                       failure);
+}
+
+bool callRegistered(const FunctionInfo& info, const std::vector<Value>& arguments, Value& result,
+                    CallFailure& failure)
+{
+    if (!checkArgumentCount(info, arguments.size(), failure))
+        return false;
+    std::array<ComplexScalar, MaxUserFunctionArguments> scalars{};
+    std::array<ComplexArray, MaxUserFunctionArguments> arrays{};
+    std::array<HostString, MaxUserFunctionArguments> strings{};
+    std::array<const void*, MaxUserFunctionArguments> records{};
+    for (int32_t k = 0; k < info.argCount; ++k) {
+        const Value& value = arguments[static_cast<std::size_t>(k)];
+        if (!kindMatches(info.argKinds[k], value))
+            return runnerError(std::string(info.name) + " argument " + std::to_string(k + 1) + " must be " +
+                                   kindName(info.argKinds[k]) + ", got " + describeKind(value),
+                               failure);
+        if (value.isScalar()) {
+            scalars[k] = {value.scalar().real(), value.scalar().imag()};
+            records[k] = &scalars[k];
+        } else if (value.isMatrix()) {
+            // A copy of the record: the function sees the sheet's storage
+            // but cannot change the sheet's record.
+            arrays[k] = value.matrix().array();
+            records[k] = &arrays[k];
+        } else {
+            const std::string& text = value.string();
+            if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+                return runnerError(std::string(info.name) + " argument " + std::to_string(k + 1) +
+                                       ": a file name cannot hold a NUL byte",
+                                   failure);
+            strings[k] = {text.c_str()};
+            records[k] = &strings[k];
+        }
+    }
+
+    if (info.resultKind == Scalar) {
+        ComplexScalar scalar{0.0, 0.0};
+        const uint32_t code = invoke(info, &scalar, records.data());
+        if (code != 0)
+            return userError(info, code, failure);
+        result = Complex(scalar.real, scalar.imag);
+        return true;
+    }
+    ResultArray out;
+    const uint32_t code = invoke(info, &out.array, records.data());
+    if (code != 0)
+        return userError(info, code, failure);
+    if (out.array.realColumns == nullptr || out.array.rows < 1 || out.array.cols < 1)
+        return runnerError(std::string(info.name) + " reported success without a result array", failure);
+    result = MatrixPtr(HostMatrix::adopt(out.array));
+    return true;
+}

@@ -1,0 +1,23 @@
+// Calls a user function the plug-in registered, the way the host does:
+// fresh result record, argument records by the registered kinds, the entry
+// called through the all-pointer type of its arity.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_interface.h"
+#include "runner/sheet_value.h"
+
+struct CallFailure {
+    int exitStatus = 2;  // 1: the function returned an error code; 2: the call could not be made
+    std::string message; // "NAME: MESSAGE" or "error: ..."
+};
+
+// The argument count alone, checked before the arguments are evaluated.
+bool checkArgumentCount(const FunctionInfo& info, std::size_t count, CallFailure& failure);
+
+// Checks the arguments' kinds against the registration, then calls.
+bool callRegistered(const FunctionInfo& info, const std::vector<Value>& arguments, Value& result,
+                    CallFailure& failure);

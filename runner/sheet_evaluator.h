@@ -1,0 +1,28 @@
+// Evaluates statements against one set of definitions that lives across
+// every sheet of a run.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "runner/registered_call.h"
+#include "runner/sheet_parser.h"
+#include "runner/sheet_value.h"
+
+class SheetEvaluator {
+public:
+    // Runs one statement; a display statement leaves its value in shown.
+    // False with the failure when it cannot.
+    bool run(const Statement& statement, Value& shown, CallFailure& failure);
+
+    bool evaluate(const Expression& expression, Value& result, CallFailure& failure);
+
+private:
+    bool define(const std::string& name, const Expression& expression, CallFailure& failure);
+    bool lookUp(const std::string& name, Value& result, CallFailure& failure);
+    bool call(const Expression& call, Value& result, CallFailure& failure);
+    bool matrix(const Expression& literal, Value& result, CallFailure& failure);
+    bool chain(const Expression& chain, Value& result, CallFailure& failure);
+
+    std::map<std::string, Value, std::less<>> definitions_;
+};

@@ -1,0 +1,36 @@
+#include "runner/sheet_runner.h"
+
+#include <ostream>
+#include <string>
+
+#include "runner/sheet_parser.h"
+#include "runner/value_display.h"
+
+int SheetRunner::run(std::string_view source, std::string_view text)
+{
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+
+        Statement statement;
+        std::string message;
+        CallFailure failure;
+        if (!parseStatement(line, statement, message)) {
+            failure = {2, "error: " + message};
+        } else {
+            Value shown;
+            if (evaluator_.run(statement, shown, failure)) {
+                if (statement.kind == Statement::Kind::Display)
+                    displayValue(out_, statement.display, shown);
+                continue;
+            }
+        }
+        out_.flush();
+        err_ << source << ':' << lineNumber << ": " << failure.message << '\n';
+        return failure.exitStatus;
+    }
+    return 0;
+}

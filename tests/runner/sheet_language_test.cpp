@@ -1,0 +1,252 @@
+// The sheet language through the program: each case is one piece of
+// command-line text with the whole stdout, stderr and exit status it gives.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner/sheet_parser.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+struct SheetCase {
+    const char* name;
+    std::string text;
+    std::string out;
+    std::string err;
+    int exitCode;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetLanguage : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetLanguage, GivesItsWholeOutputAndStatus)
+{
+    const SheetCase& c = GetParam();
+    const ProgramOutput run = runSigplug({"-e", c.text});
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+}
+
+std::string nested(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '(') + "1" +
+           std::string(static_cast<std::size_t>(depth), ')');
+}
+
+const SheetCase statements[] = {
+    {"DefineThenDisplay", "x := 2.5\nx =", "x = 2.5\n", "", 0},
+    {"DisplayTextIsTrimmedButKeepsInnerSpacing", "   1 +   2    =   ", "1 +   2 = 3\n", "", 0},
+    {"EvaluateOnlyPrintsNothing", "1 + 2\nWindow(1, 8)", "", "", 0},
+    {"RedefinitionReplacesTheValue", "x := 1\nx := x + 1\nx =", "x = 2\n", "", 0},
+    {"CommentsAndBlankLinesAreSkipped", "# heading\n\n   \t\nx := 1 # one\n  # indented\nx = # shown",
+     "x = 1\n", "", 0},
+    {"EqualsInsideAStringIsText", "\"a=b\" =", "\"a=b\" = \"a=b\"\n", "", 0},
+    {"HashInsideAStringIsText", "\"a#b\" = # c", "\"a#b\" = \"a#b\"\n", "", 0},
+    {"CarriageReturnsAreBlank", "x := 3\r\nx =\r\n", "x = 3\n", "", 0},
+    {"NamesTakeDigitsAndUnderscores", "_a1 := 4\nb_2 := _a1 * 2\nb_2 =", "b_2 = 8\n", "", 0},
+    {"TheFirstErrorStopsTheRun", "1 =\nWindow(7, 8)\n2 =", "1 = 1\n", "-e:2: Window: no such window\n", 1},
+    {"ErrorLinesCountBlankAndCommentLines", "x := 1\n\n# c\ny =", "", "-e:4: error: unknown name y\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Statements, SheetLanguage, ::testing::ValuesIn(statements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase numbers[] = {
+    {"PrecisionOfSeventeenDigits", "0.1 + 0.2 =", "0.1 + 0.2 = 0.30000000000000004\n", "", 0},
+    {"LargeNumbersUseExponents", "12345678901234567890 =", "12345678901234567890 = 1.2345678901234567e+19\n",
+     "", 0},
+    {"FractionsAndExponents", ".5 =\n5. =\n2E3 =\n1e-2 =", ".5 = 0.5\n5. = 5\n2E3 = 2000\n1e-2 = 0.01\n", "",
+     0},
+    {"ImaginarySuffixes", "10i =\n2.5e-3j =", "10i = 0+10i\n2.5e-3j = 0+0.0025000000000000001i\n", "", 0},
+    {"ComplexScalar", "1 + 2i =\n1 - 2.5j =", "1 + 2i = 1+2i\n1 - 2.5j = 1-2.5i\n", "", 0},
+    {"ZeroImaginaryPartPrintsTheRealPartAlone",
+     "2i * 2i =\n1 - 0i =\n(1 + 1i) - 1i =", "2i * 2i = -4\n1 - 0i = 1\n(1 + 1i) - 1i = 1\n", "", 0},
+    {"DivisionByZeroGivesIeeeValues",
+     "1/0 =\n-1/0 =\n0/0 =\n-(0/0) =", "1/0 = inf\n-1/0 = -inf\n0/0 = nan\n-(0/0) = nan\n", "", 0},
+    {"OverflowIsInfinite",
+     "1e300 * 1e300 =\n-1e300 * 1e300 =", "1e300 * 1e300 = inf\n-1e300 * 1e300 = -inf\n", "", 0},
+    {"NanImaginaryPartIsNeverSigned",
+     "(0/0) * 1i =\n-((0/0) * 1i) =", "(0/0) * 1i = nan+nani\n-((0/0) * 1i) = nan+nani\n", "", 0},
+    {"NegativeZeroAsCPrintsIt", "-1 * 0 =\n-0 =", "-1 * 0 = -0\n-0 = 0\n", "", 0},
+    {"ComplexArithmetic", "(1 + 2i) * (3 - 1i) =\n(1 + 2i) / (3 - 4i) =\n(4 + 2i) / 2 =",
+     "(1 + 2i) * (3 - 1i) = 5+5i\n(1 + 2i) / (3 - 4i) = -0.20000000000000001+0.40000000000000002i\n(4 + 2i) "
+     "/ 2 = 2+1i\n",
+     "", 0},
+    {"Precedence", "1 + 2 * 3 - 4 / 2 =\n(1 + 2) * 3 =\n-2 * -3 =\n--2 =",
+     "1 + 2 * 3 - 4 / 2 = 5\n(1 + 2) * 3 = 9\n-2 * -3 = 6\n--2 = 2\n", "", 0},
+    {"LeftAssociative", "2 - 3 - 4 =\n8 / 4 / 2 =", "2 - 3 - 4 = -5\n8 / 4 / 2 = 1\n", "", 0},
+    {"Pi", "pi =\ncos(pi) =", "pi = 3.1415926535897931\ncos(pi) = -1\n", "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, SheetLanguage, ::testing::ValuesIn(numbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase stringsAndMatrices[] = {
+    {"String", "\"file.bin\" =", "\"file.bin\" = \"file.bin\"\n", "", 0},
+    {"StringEscapesShowAsWritten", "s := \"a\\tb\\\"c\\\\d\\ne\"\ns =\nstr2vec(s) =",
+     "s = \"a\\tb\\\"c\\\\d\\ne\"\nstr2vec(s) =\n97\n9\n98\n34\n99\n92\n100\n10\n101\n", "", 0},
+    {"RealMatrixRowByRow", "[1, 2, 3; 4, 5, 6] =", "[1, 2, 3; 4, 5, 6] =\n1 2 3\n4 5 6\n", "", 0},
+    {"MatrixOfExpressions", "x := 2\n[x, x * x; -x, 1/0] =", "[x, x * x; -x, 1/0] =\n2 4\n-2 inf\n", "", 0},
+    {"ComplexMatrixShowsEveryElementComplex",
+     "[1, 2i; -3, 0.5 - 1i] =", "[1, 2i; -3, 0.5 - 1i] =\n1+0i 0+2i\n-3+0i 0.5-1i\n", "", 0},
+    {"MatrixOfRealValuesIsReal", "[1i - 1i, 2] =", "[1i - 1i, 2] =\n0 2\n", "", 0},
+    {"ComplexMatrixStaysComplex", "[1i] * [1i] =", "[1i] * [1i] =\n-1+0i\n", "", 0},
+    {"ElementwiseOperations", "[1, 2; 3, 4] * [5, 6; 7, 8] =\n[1, 2] - [3, 5] =\n[1, 2] / [0, 4] =",
+     "[1, 2; 3, 4] * [5, 6; 7, 8] =\n5 12\n21 32\n[1, 2] - [3, 5] =\n-2 -3\n[1, 2] / [0, 4] =\ninf 0.5\n", "",
+     0},
+    {"ScalarBroadcastsOnEitherSide", "2 - [1, 2] =\n[1, 2] * 3 =\n[2, 4] / 2i =",
+     "2 - [1, 2] =\n1 0\n[1, 2] * 3 =\n3 6\n[2, 4] / 2i =\n0-1i 0-2i\n", "", 0},
+    {"NegatedMatrix", "-[1, -2] =\n-[1i] =", "-[1, -2] =\n-1 2\n-[1i] =\n0-1i\n", "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(StringsAndMatrices, SheetLanguage, ::testing::ValuesIn(stringsAndMatrices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase builtins[] = {
+    {"Str2vecAndVec2str",
+     "str2vec(\"AZ\") =\nvec2str([72, 105]) =\nvec2str([72; 105]) =\nvec2str(str2vec(\"\\\"x\\\"\")) =",
+     "str2vec(\"AZ\") =\n65\n90\nvec2str([72, 105]) = \"Hi\"\nvec2str([72; 105]) = "
+     "\"Hi\"\nvec2str(str2vec(\"\\\"x\\\"\")) = "
+     "\"\\\"x\\\"\"\n",
+     "", 0},
+    {"Str2vecGivesBytesAboveAscii", "str2vec(\"\xc3\xa9\") =", "str2vec(\"\xc3\xa9\") =\n195\n169\n", "", 0},
+    {"RowsColsAndCol",
+     "M := [1, 2, 3; 4, 5, 6]\nrows(M) =\ncols(M) =\ncol(M, 0) =\ncol(M, 2) =\ncol([1i, 2], 0) =",
+     "rows(M) = 2\ncols(M) = 3\ncol(M, 0) =\n1\n4\ncol(M, 2) =\n3\n6\ncol([1i, 2], 0) =\n0+1i\n", "", 0},
+    {"Range", "range(2, 5) =\nrange(3, 3) =\nrange(0.5, 2) =\nrange(-1, 0.5) =",
+     "range(2, 5) =\n2\n3\n4\n5\nrange(3, 3) =\n3\nrange(0.5, 2) =\n0.5\n1.5\nrange(-1, 0.5) =\n-1\n0\n", "",
+     0},
+    {"ReImAbs",
+     "re(1 + 2i) =\nim(1 + 2i) =\nabs(-3) =\nabs(3 + 4i) =\nre([1 + 2i, 3]) =\nabs([3 + 4i, -1]) =",
+     "re(1 + 2i) = 1\nim(1 + 2i) = 2\nabs(-3) = 3\nabs(3 + 4i) = 5\nre([1 + 2i, 3]) =\n1 3\nabs([3 + 4i, "
+     "-1]) =\n5 1\n",
+     "", 0},
+    {"SqrtAndLnLeaveTheRealLineOnlyWhenTheyMust",
+     "sqrt(4) =\nsqrt(-4) =\nsqrt([4, 9]) =\nsqrt([4, -4]) =\nln(1) =\nln(0) =\nln(-1) =",
+     "sqrt(4) = 2\nsqrt(-4) = 0+2i\nsqrt([4, 9]) =\n2 3\nsqrt([4, -4]) =\n2+0i 0+2i\nln(1) = 0\nln(0) = "
+     "-inf\n"
+     "ln(-1) = 0+3.1415926535897931i\n",
+     "", 0},
+    {"ExpSinCos", "exp(0) =\nexp(1) =\nsin(0) =\ncos(0) =\nexp(1i * pi) =\nsin([0, 0]) =",
+     "exp(0) = 1\nexp(1) = 2.7182818284590451\nsin(0) = 0\ncos(0) = 1\nexp(1i * pi) = "
+     "-1+1.2246467991473532e-16i\n"
+     "sin([0, 0]) =\n0 0\n",
+     "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Builtins, SheetLanguage, ::testing::ValuesIn(builtins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase syntaxErrors[] = {
+    {"MissingOperand", "1 +", "", "-e:1: error: unexpected end of line\n", 2},
+    {"DefinitionWithoutValue", "x :=", "", "-e:1: error: unexpected end of line\n", 2},
+    {"UnclosedParenthesis", "(1", "", "-e:1: error: unexpected end of line\n", 2},
+    {"StrayParenthesis", "1)", "", "-e:1: error: unexpected ')'\n", 2},
+    {"TwoValues", "1 2", "", "-e:1: error: unexpected number\n", 2},
+    {"TextAfterDisplay", "1 = 2", "", "-e:1: error: unexpected number\n", 2},
+    {"DisplayOfADefinition", "x := 1 =", "", "-e:1: error: unexpected '='\n", 2},
+    {"EqualsAlone", "= 1", "", "-e:1: error: unexpected '='\n", 2},
+    {"DefinitionOfANonName", "1 := 2", "", "-e:1: error: unexpected ':='\n", 2},
+    {"UnaryPlusIsNotAnOperator", "+1", "", "-e:1: error: unexpected '+'\n", 2},
+    {"LoneColon", "x : 1", "", "-e:1: error: unexpected character ':'\n", 2},
+    {"UnknownCharacter", "1 $ 2", "", "-e:1: error: unexpected character '$'\n", 2},
+    {"ControlByte", "1 \x01", "", "-e:1: error: unexpected byte 0x01\n", 2},
+    {"MalformedNumber", "2x", "", "-e:1: error: malformed number '2x'\n", 2},
+    {"ExponentWithoutDigits", "2e", "", "-e:1: error: malformed number '2e'\n", 2},
+    {"UnterminatedString", "\"abc", "", "-e:1: error: unterminated string\n", 2},
+    {"BackslashAtTheEndOfAString", "\"abc\\", "", "-e:1: error: unterminated string\n", 2},
+    {"UnknownEscape", "\"a\\q\"", "", "-e:1: error: unknown escape '\\q' in string\n", 2},
+    {"UnknownEscapeOfAControlByte", "\"a\\\x02\"", "", "-e:1: error: unknown escape '\\0x02' in string\n", 2},
+    {"ByteAboveAscii", "\xc3\xa9 := 1", "", "-e:1: error: unexpected byte 0xc3\n", 2},
+    {"EmptyMatrix", "[]", "", "-e:1: error: empty matrix\n", 2},
+    {"RaggedMatrix", "[1, 2; 3]", "", "-e:1: error: matrix rows differ in length\n", 2},
+    {"UnclosedMatrix", "[1, 2", "", "-e:1: error: unexpected end of line\n", 2},
+    {"TrailingComma", "Window(1, )", "", "-e:1: error: unexpected ')'\n", 2},
+    {"DeepestNestingAccepted", nested(maxExpressionDepth) + " =", nested(maxExpressionDepth) + " = 1\n", "",
+     0},
+    {"DeeperNestingRefused", nested(maxExpressionDepth + 1), "",
+     "-e:1: error: expression nested too deeply\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(SyntaxErrors, SheetLanguage, ::testing::ValuesIn(syntaxErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase evaluationErrors[] = {
+    {"UnknownName", "y =", "", "-e:1: error: unknown name y\n", 2},
+    {"UnknownFunction", "foo(1)", "", "-e:1: error: unknown function foo\n", 2},
+    {"DefinedNameIsNotAFunction", "x := 1\nx(2)", "", "-e:2: error: x is not a function\n", 2},
+    {"ConstantIsNotAFunction", "pi()", "", "-e:1: error: pi is not a function\n", 2},
+    {"BuiltinWithoutCall", "sin =", "", "-e:1: error: sin is a function: call it as sin(...)\n", 2},
+    {"RegisteredWithoutCall", "w := Window", "",
+     "-e:1: error: Window is a function: call it as Window(...)\n", 2},
+    {"BuiltinCannotBeRedefined", "sin := 1", "", "-e:1: error: cannot redefine built-in sin\n", 2},
+    {"PiCannotBeRedefined", "pi := 3", "", "-e:1: error: cannot redefine built-in pi\n", 2},
+    {"RegisteredCannotBeRedefined", "Window := 1", "", "-e:1: error: cannot redefine function Window\n", 2},
+    {"StringInArithmetic", "\"a\" + 1", "", "-e:1: error: cannot apply '+' to a string\n", 2},
+    {"StringTimesMatrix", "[1] * \"a\"", "", "-e:1: error: cannot apply '*' to a string\n", 2},
+    {"NegatedString", "-\"a\"", "", "-e:1: error: cannot apply '-' to a string\n", 2},
+    {"MatrixSizesDiffer", "[1, 2] + [1; 2]", "", "-e:1: error: matrix sizes differ: 1x2 and 2x1\n", 2},
+    {"StringInAMatrix", "[\"a\"]", "", "-e:1: error: matrix elements must be numbers, got a string\n", 2},
+    {"MatrixInAMatrix", "[[1, 2]]", "", "-e:1: error: matrix elements must be numbers, got a matrix\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(EvaluationErrors, SheetLanguage, ::testing::ValuesIn(evaluationErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SheetCase builtinErrors[] = {
+    {"ArgumentCount", "sin(1, 2)", "", "-e:1: error: sin: takes 1 argument, got 2\n", 2},
+    {"NoArguments", "range()", "", "-e:1: error: range: takes 2 arguments, got 0\n", 2},
+    {"ElementwiseOfAString", "sqrt(\"4\")", "",
+     "-e:1: error: sqrt: expects a number or a matrix, got a string\n", 2},
+    {"RowsOfAScalar", "rows(1)", "", "-e:1: error: rows: expects a matrix, got a scalar\n", 2},
+    {"ColsOfAString", "cols(\"ab\")", "", "-e:1: error: cols: expects a matrix, got a string\n", 2},
+    {"Str2vecOfANumber", "str2vec(1)", "", "-e:1: error: str2vec: expects a string, got a scalar\n", 2},
+    {"Str2vecOfNothing", "str2vec(\"\")", "", "-e:1: error: str2vec: empty string\n", 2},
+    {"Vec2strOfAMatrix", "vec2str([65, 66; 67, 68])", "",
+     "-e:1: error: vec2str: expects a vector, got a 2x2 matrix\n", 2},
+    {"Vec2strCodeAbove255", "vec2str([65, 256])", "",
+     "-e:1: error: vec2str: element 1 is not a character code 1 to 255\n", 2},
+    {"Vec2strCodeZero", "vec2str([0])", "",
+     "-e:1: error: vec2str: element 0 is not a character code 1 to 255\n", 2},
+    {"Vec2strFraction", "vec2str([65.5])", "",
+     "-e:1: error: vec2str: element 0 is not a character code 1 to 255\n", 2},
+    {"Vec2strComplex", "vec2str([65 + 1i])", "",
+     "-e:1: error: vec2str: element 0 is not a character code 1 to 255\n", 2},
+    {"Vec2strNan", "vec2str([0/0])", "", "-e:1: error: vec2str: element 0 is not a character code 1 to 255\n",
+     2},
+    {"ColumnPastTheEnd", "col([1, 2], 2)", "", "-e:1: error: col: column 2 outside 0 to 1\n", 2},
+    {"NegativeColumn", "col([1, 2], -1)", "", "-e:1: error: col: column -1 outside 0 to 1\n", 2},
+    {"FractionalColumn", "col([1, 2], 0.5)", "",
+     "-e:1: error: col: column index must be a real whole number\n", 2},
+    {"InfiniteColumn", "col([1, 2], 1/0)", "", "-e:1: error: col: column index must be a real whole number\n",
+     2},
+    {"ColOfAScalar", "col(1, 0)", "", "-e:1: error: col: expects a matrix, got a scalar\n", 2},
+    {"RangeBackwards", "range(3, 1)", "", "-e:1: error: range: end is below start\n", 2},
+    {"RangeTooLong", "range(0, 1e12)", "", "-e:1: error: range: more than 16777216 elements\n", 2},
+    {"RangeJustTooLong", "range(1, 16777217)", "", "-e:1: error: range: more than 16777216 elements\n", 2},
+    {"RangeInfinite", "range(0, 1/0)", "", "-e:1: error: range: bounds must be finite real numbers\n", 2},
+    {"RangeNan", "range(0/0, 1)", "", "-e:1: error: range: bounds must be finite real numbers\n", 2},
+    {"RangeComplex", "range(1i, 2)", "", "-e:1: error: range: bounds must be finite real numbers\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltinErrors, SheetLanguage, ::testing::ValuesIn(builtinErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Window stands for every registered function here.
+const SheetCase registeredCalls[] = {
+    {"Call", "rows(Window(0, 5)) =\nWindow(0, 3) =", "rows(Window(0, 5)) = 5\nWindow(0, 3) =\n1\n1\n1\n", "",
+     0},
+    {"TooFewArguments", "Window(1)", "", "-e:1: error: Window takes 2 arguments (w,n), got 1\n", 2},
+    {"TooManyArguments", "Window(1, 2, 3)", "", "-e:1: error: Window takes 2 arguments (w,n), got 3\n", 2},
+    {"CountIsCheckedBeforeTheArgumentsAreEvaluated", "Window(y)", "",
+     "-e:1: error: Window takes 2 arguments (w,n), got 1\n", 2},
+    {"StringForAScalar", "Window(\"a\", 8)", "",
+     "-e:1: error: Window argument 1 must be a scalar, got a string\n", 2},
+    {"MatrixForAScalar", "Window(1, [8])", "",
+     "-e:1: error: Window argument 2 must be a scalar, got a matrix\n", 2},
+    {"ArgumentErrorsComeFirst", "Window(1, y)", "", "-e:1: error: unknown name y\n", 2},
+    {"NoSuchWindow", "Window(7, 8)", "", "-e:1: Window: no such window\n", 1},
+    {"InsufficientMemory", "W := Window(1, 0)", "", "-e:1: Window: insufficient memory\n", 1},
+    {"RefusedStorageBeforeAnUnknownKind", "Window(7, 0)", "", "-e:1: Window: insufficient memory\n", 1},
+};
+INSTANTIATE_TEST_SUITE_P(RegisteredCalls, SheetLanguage, ::testing::ValuesIn(registeredCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,201 @@
+// The program around the sheet language: invocation, sources in order,
+// the function listing and help texts, and the window the runner prints.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/function_table.h"
+#include "spectral/window.h"
+#include "tests/support/plugin_test.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string usage = "usage: sigplug [--plugin PATH] SHEET...\n"
+                          "       sigplug [--plugin PATH] -e TEXT ...\n"
+                          "       sigplug [--plugin PATH] --functions\n"
+                          "       sigplug [--plugin PATH] --describe NAME\n";
+
+std::string printed(double x)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
+class WindowValues : public PluginTest {};
+
+} // namespace
+
+// The runner prints exactly the values the function computed, and those are
+// the Hanning window 0.5 - 0.5 cos(2 pi k / 8).
+TEST_F(WindowValues, TheEightHanningValuesAsTheFunctionComputesThem)
+{
+    HostArray result;
+    const ComplexScalar kind{1, 0}, n{8, 0};
+    ASSERT_EQ(Window(result.get(), &kind, &n), Success);
+    std::string expected = "W =\n";
+    for (double v : result.real())
+        expected += printed(v) + "\n";
+
+    const ProgramOutput run = runSigplug({"-e", "W := Window(1, 8)", "-e", "W ="});
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+
+    std::istringstream lines(run.out.substr(4));
+    for (int k = 0; k < 8; ++k) {
+        double value = 0;
+        ASSERT_TRUE(lines >> value);
+        EXPECT_NEAR(value, 0.5 - 0.5 * std::cos(2 * 3.14159265358979323846 * k / 8), 1e-15) << k;
+    }
+}
+
+TEST(SigplugProgram, FunctionsListsEveryRegistrationInOrder)
+{
+    std::string expected;
+    for (const FunctionInfo& info : functionTable())
+        expected += std::string(info.name) + "(" + info.parameters + ")\n";
+    const ProgramOutput run = runSigplug({"--functions"});
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.out.find("Window(w,n)\n"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
+{
+    const ProgramOutput run = runSigplug({"--describe", "Window"});
+    EXPECT_EQ(
+        run.out,
+        "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = "
+        "blackman harris  6 = flattop\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+
+    for (const FunctionInfo& info : functionTable())
+        EXPECT_EQ(runSigplug({"--describe", info.name}).out, std::string(info.description) + "\n")
+            << info.name;
+
+    const ProgramOutput unknown = runSigplug({"--describe", "window"});
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "sigplug: no function window\n");
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
+TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
+{
+    const std::vector<std::vector<std::string>> misuses = {
+        {},
+        {"--bogus"},
+        {"-x", "sheet"},
+        {"-e"},
+        {"--describe"},
+        {"--plugin"},
+        {"--functions", "--describe", "Window"},
+        {"--functions", "-e", "1 ="},
+        {"--describe", "Window", "sheet"},
+    };
+    for (const auto& arguments : misuses) {
+        const ProgramOutput run = runSigplug(arguments);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.err, usage) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(SigplugProgram, PluginOptionChoosesTheLibrary)
+{
+    const ProgramOutput given = runSigplug({"--plugin", SIGPLUG_PLUGIN, "-e", "rows(Window(1, 4)) ="});
+    EXPECT_EQ(given.out, "rows(Window(1, 4)) = 4\n");
+    EXPECT_EQ(given.exitCode, 0);
+
+    const ProgramOutput missing = runSigplug({"--plugin", "no-such-plugin.so", "-e", "1 ="});
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("sigplug: cannot load plug-in no-such-plugin.so: ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.exitCode, 2);
+}
+
+TEST(SigplugProgram, FilesAndCommandLineTextShareDefinitionsInOrder)
+{
+    TempDir dir;
+    writeFileText(dir.file("first.sheet"), "# defines x\nx := 2\nx =\n");
+    writeFileText(dir.file("second.sheet"), "z := y + x\nz =\n");
+    const ProgramOutput run =
+        runSigplug({"first.sheet", "-e", "y := x * 10\ny =", "second.sheet", "-e", "z * 2 ="}, dir.path());
+    EXPECT_EQ(run.out, "x = 2\ny = 20\nz = 22\nz * 2 = 44\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
+{
+    TempDir dir;
+    writeFileText(dir.file("good.sheet"), "a := 1\na =\n");
+    writeFileText(dir.file("bad.sheet"), "b := a\n\nWindow(9, 4)\nb =\n");
+    writeFileText(dir.file("never.sheet"), "never =\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out, err;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"good.sheet", "bad.sheet", "never.sheet"}, "a = 1\n", "bad.sheet:3: Window: no such window\n", 1},
+        {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
+         "a = 1\na = 1\n",
+         "-e:3: error: unknown name q\n",
+         2},
+        {{"-e", "1 =", "-e", "(", "-e", "2 ="}, "1 = 1\n", "-e:1: error: unexpected end of line\n", 2},
+        {{"good.sheet", "missing.sheet", "never.sheet"},
+         "a = 1\n",
+         "sigplug: cannot open missing.sheet: No such file or directory\n",
+         2},
+        {{"good.sheet", "."}, "a = 1\n", "sigplug: cannot read .: Is a directory\n", 2},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutput run = runSigplug(c.arguments, dir.path());
+        EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(SigplugProgram, AnEmptySheetSucceeds)
+{
+    TempDir dir;
+    writeFileText(dir.file("empty.sheet"), "");
+    writeFileText(dir.file("comments.sheet"), "# nothing\n\n");
+    const ProgramOutput run = runSigplug({"empty.sheet", "comments.sheet", "-e", ""}, dir.path());
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// In a copy of examples/, so that whatever the demo writes stays out of the
+// source tree.
+TEST(SigplugProgram, TheDemoSheetRuns)
+{
+    TempDir dir;
+    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("hann =\n0\n0.1464", 0), 0u) << run.out;
+}
+
+TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
+{
+    for (const std::string arguments : {"-e '1 ='", "--functions", "--describe Window"}) {
+        const std::string command = std::string(SIGPLUG_RUNNER) + " " + arguments + " > /dev/full";
+        const ProgramOutput run = runProgram({"/bin/sh", "-c", command});
+        EXPECT_EQ(run.err, "sigplug: cannot write the output\n") << arguments;
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+    }
+}
