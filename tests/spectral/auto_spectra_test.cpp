@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/spectral/spectrum_calls.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -134,4 +135,18 @@ TEST_F(AutoSpectra, OverlapOfTheSegments)
         EXPECT_NEAR(result.real, c.overlap, 1e-15) << c.nt << " " << c.d << " " << c.n;
         EXPECT_EQ(result.imag, 42.0) << "the imaginary part is left alone";
     }
+}
+
+// Through the sheet runner: the registered rows call the estimators, and an
+// error code reaches the user as its message.
+TEST(SpectraThroughTheRunner, PsdOfAConstantAndTheMessageOfACode)
+{
+    const ProgramOutput ok = runSigplug({"-e", "PSD([1; 1; 1; 1], 2, 1, 4, 0) =", "-e", "Overlap(1000, 4, 400) ="});
+    EXPECT_EQ(ok.out, "PSD([1; 1; 1; 1], 2, 1, 4, 0) =\n4\n0\n0\n0\nOverlap(1000, 4, 400) = 0.5\n");
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.exitCode, 0);
+
+    const ProgramOutput refused = runSigplug({"-e", "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) ="});
+    EXPECT_EQ(refused.err, "-e:1: CrossSpectrum: wrong array size\n");
+    EXPECT_EQ(refused.exitCode, 1);
 }
