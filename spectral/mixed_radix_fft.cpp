@@ -207,31 +207,23 @@ void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* 
     yIm[last] = xIm[last];
 }
 
-// Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
-// b of offset d0 + e sits at [b * stride + e], the stride padded off powers
-// of two so that the rows do not share cache sets. The values
-// are those of the per-offset table: entry 0 = 1, entry 1 = t, entry b =
-// t entry (b - 1), with t advanced by the step factor once per offset.
-constexpr int64_t twiddleRunCapacity = 4096;
 // Values per cache line. Rows a multiple of 4 KiB apart (512 values) fall
 // into one cache set and evict each other; such rows are worked on a cache
 // line at a time.
 constexpr int64_t lineValues = 8;
 constexpr int64_t aliasingRows = 512;
 constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
+
+// Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
+// b of offset d0 + e sits at [b * stride + e], the stride padded off powers
+// of two so that the rows do not share cache sets. The values are those of
+// the per-offset table: entry 0 = 1, entry 1 = t, entry b = t entry (b - 1),
+// with t advanced by the step factor once per offset. Module-level like the
+// rest of the pass state: transforms never overlap.
+constexpr int64_t twiddleRunCapacity = 4096;
 constexpr int64_t twiddleRunPadding = 4;
 double runTwiddleRe[twiddleRunCapacity + 10 * twiddleRunPadding];
 double runTwiddleIm[twiddleRunCapacity + 10 * twiddleRunPadding];
-
-template <int R, class T>
-inline void twiddle(T* zr, T* zi, const T* wr, const T* wi)
-{
-    for (int b = 1; b < R; ++b) {
-        const T r = zr[b] * wr[b] - zi[b] * wi[b];
-        zi[b] = zr[b] * wi[b] + zi[b] * wr[b];
-        zr[b] = r;
-    }
-}
 
 // First pass fused with the digit reversal. Group g = c_2 + f_2 (c_3 + ...)
 // of the first pass takes its points x[k + b R_1], b = 0 .. f_1 - 1, with
@@ -546,7 +538,7 @@ bool factorizeLength(FftPlan& plan, int32_t n)
                 return false;
             rest /= radix;
         }
-    // 8 x 2 becomes 4 x 4: one pass fewer of the weakest radix.
+    // 8 x 2 becomes 4 x 4: a radix-4 pass in place of a radix-2 one.
     if (plan.factorCount > 0 && plan.factors[plan.factorCount] == 2)
         for (int32_t j = plan.factorCount - 1; j >= 1; --j)
             if (plan.factors[j] == 8) {
