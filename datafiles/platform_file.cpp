@@ -91,6 +91,21 @@ int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t off
     return moved;
 }
 
+int64_t PlatformFile::readFullyAt(void* buffer, std::size_t bytes, int64_t offset)
+{
+    auto* next = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const int64_t moved = readAt(next + done, bytes - done, offset + static_cast<int64_t>(done));
+        if (moved < 0)
+            return -1;
+        if (moved == 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return static_cast<int64_t>(done);
+}
+
 bool PlatformFile::close()
 {
     if (descriptor_ < 0)

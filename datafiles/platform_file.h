@@ -33,6 +33,9 @@ public:
     // Bytes moved at the offset (fewer at the end of the file), or -1.
     int64_t readAt(void* buffer, std::size_t bytes, int64_t offset);
     int64_t writeAt(const void* buffer, std::size_t bytes, int64_t offset);
+    // Reads until the request is met or the file ends, whatever the system
+    // moves per call: the bytes read, or -1 when a read fails.
+    int64_t readFullyAt(void* buffer, std::size_t bytes, int64_t offset);
     // False when the system reports an error at closing.
     bool close();
 

@@ -19,9 +19,39 @@ struct ExpectedRow {
 
 // The registered interface as users see it, in registration order.
 const std::vector<ExpectedRow> expectedRows = {
+    {"WriteBin", "fn,A,X,datatype", Scalar, {FileName, Scalar, Array, Scalar},
+     "writes array X to a binary file; \r\n"
+     "    fn is \"filename\"; A = 0 for overwrite, 1 for append;\r\n"
+     "\tData Types:\r\n"
+     "\t  char=0  int16=1  int32=2  float32=3  float64=4\r\n"
+     "\t  complex32=5  complex64=6  uint16=7  uint32=8  uchar=9"},
+    {"ReadBin", "fn,S,R,C,datatype", Array, {FileName, Scalar, Scalar, Scalar, Scalar},
+     "Reads R rows & C columns from a binary file;\r\n"
+     "      S gives starting point relative to the beginning of file in rows+bytes;\r\n"
+     "         where the real part of S indicates rows, and the imaginary part indicates bytes;\r\n"
+     "      fn is \"filename\";\r\n"
+     "\t Data Types:\r\n"
+     "\t   char=0  int16=1  int32=2  float32=3  float64=4\r\n"
+     "\t   complex32=5  complex64=6  uint16=7  uint32=8  uchar=9"},
+    {"WriteFor", "fn,A,X,Fstring,cols", Scalar, {FileName, Scalar, Array, Array, Scalar},
+     "writes array X to an ACSII file with C columns left to right; \r\n"
+     "    fn is \"filename\"; A = 0 for overwrite, 1 for append;\r\n"
+     "\t Fstring is str2vec(\"%a.bf\"), where a and b are integers."},
+    {"WriteForM", "fn,A,X,Fstring", Scalar, {FileName, Scalar, Array, Array},
+     "writes array X to an ACSII file;\r\n"
+     "    fn is \"filename\"; A = 0 for overwrite, 1 for append;\r\n"
+     "\tFstring is str2vec(\"%a.bx ...\"), where a and b are integers;\r\n"
+     "\tFstring must have a format designation for each column of the matrix."},
     {"Window", "w,n", Array, {Scalar, Scalar},
      "returns a window vector:\r\n   1 = hanning  2 = hamming  3 = triangle \r\n   4 = blackman  5 = blackman "
      "harris  6 = flattop"},
+    {"FileLen", "FileLen", Scalar, {FileName},
+     "Gets the length (in bytes) of a file; \r\n"
+     "    fn is \"filename\""},
+    {"WriteStr", "fn,A,str2vec(\"S\")", Scalar, {FileName, Scalar, Array},
+     "writes string S to a text file; \r\n"
+     "    fn is \"filename\"; \r\n"
+     "\tA = 0 for overwrite, 1 for append"},
     {"PowerSpectrum", "X,d,n,w", Array, {Array, Scalar, Scalar, Scalar},
      "returns windowed Power Spectrum of X; \r\n"
      "   d is the number of subdivisions of the data; \r\n"
@@ -58,6 +88,24 @@ const std::vector<ExpectedRow> expectedRows = {
      "   nt is the total record length,\r\n"
      "   d is the number of divisions, \r\n"
      "   n is the number of points per division"},
+    {"ReadWavHdr", "fn", Array, {FileName},
+     "Returns an array containing the following information from a wave file;\r\n"
+     "      tag  1=PCM \r\n"
+     "\t   channels  1=mono, 2=stereo \r\n"
+     "\t   sample rate \r\n"
+     "\t   bits per sample \r\n"
+     "\t   bytes of data \r\n"
+     "      header length \r\n"
+     "    fn is \"filename\"."},
+    {"ReadWavDat", "fn, hdr", Array, {FileName, Array},
+     "Returns an array containing the data from a PCM wave file;\r\n"
+     "    fn is \"filename\" \r\n"
+     "    hdr is the array returned by ReadWavHdr(fn)."},
+    {"WriteWav", "fn,data,rate,datatype", Scalar, {FileName, Array, Scalar, Scalar},
+     "writes array data to a Wave file; \r\n"
+     "    data has 1 column for mono and 2 for stereo;\r\n"
+     "    fn is \"filename\"; rate is the sample rate; \r\n"
+     "\t datatype is 1 for 8 bit and 2 for 16 bit."},
 };
 
 } // namespace

@@ -1,0 +1,161 @@
+#include "datafiles/text_writers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "datafiles/float_format.h"
+#include "host/argument_conversion.h"
+#include "host/error_code.h"
+#include "host/open_file.h"
+
+namespace {
+
+// Format areas hold the text and its terminator; WriteForM's also the line
+// feed it appends.
+constexpr std::size_t forFormatLimit = 15;
+constexpr std::size_t forMFormatLimit = 126;
+
+// Text codes go to the nearest integer, format codes are x + 0.5 truncated;
+// either way the byte is the low 8 bits.
+unsigned char textByte(double code) { return static_cast<unsigned char>(nearestInt64(code)); }
+unsigned char formatByte(double code) { return static_cast<unsigned char>(truncateToInt64(code + 0.5)); }
+
+// Column 0 of a code vector, as far as it has one.
+std::span<const double> codes(const ComplexArray& vector)
+{
+    if (vector.rows < 1 || vector.cols < 1)
+        return {};
+    return {vector.realColumns[0], static_cast<std::size_t>(vector.rows)};
+}
+
+// The format of a code vector into area (terminated); false when it holds
+// more than limit characters before its end.
+template <std::size_t Size>
+bool buildFormat(const ComplexArray& vector, std::size_t limit, std::array<char, Size>& area, std::size_t& length)
+{
+    static_assert(Size >= 2);
+    length = 0;
+    for (double code : codes(vector)) {
+        const unsigned char byte = formatByte(code);
+        if (byte == 0)
+            break;
+        if (length == limit)
+            return false;
+        area[length++] = static_cast<char>(byte);
+    }
+    area[length] = '\0';
+    return true;
+}
+
+OpenFile openText(const HostString* fn, const ComplexScalar* A)
+{
+    // Plain "w" and "a" are the text modes of C streams.
+    return openFile(fn->text, truncateToInt32(A->real) == 0 ? "w" : "a");
+}
+
+// Closes the file; a failure now or earlier is a write error.
+uint32_t finish(OpenFile& file, bool written)
+{
+    written = written && std::ferror(file.get()) == 0;
+    const bool closed = closeFile(file);
+    return written && closed ? Success : ErrorReadingFile;
+}
+
+double element(const ComplexArray& x, int64_t e)
+{
+    return x.realColumns[e % x.cols][e / x.cols];
+}
+
+} // namespace
+
+uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* S)
+{
+    OpenFile file = openText(fn, A);
+    if (!file)
+        return ErrorOpeningFile;
+    bool written = true;
+    for (double code : codes(*S)) {
+        const unsigned char byte = textByte(code);
+        if (byte == 0)
+            break;
+        if (std::fputc(byte, file.get()) == EOF) {
+            written = false;
+            break;
+        }
+    }
+    written = written && std::fputc('\n', file.get()) != EOF;
+    return finish(file, written);
+}
+
+uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
+                  const ComplexArray* Fstring, const ComplexScalar* cols)
+{
+    std::array<char, forFormatLimit + 1> format{};
+    std::size_t length = 0;
+    if (!buildFormat(*Fstring, forFormatLimit, format, length))
+        return WrongArraySize;
+    if (!isSingleFloatFormat({format.data(), length}))
+        return NoSuchDataType;
+    const int64_t perLine = truncateToInt32(cols->real);
+    if (perLine < 1)
+        return WrongArraySize;
+
+    OpenFile file = openText(fn, A);
+    if (!file)
+        return ErrorOpeningFile;
+
+    const int64_t count = X->cols < 1 || X->rows < 1 ? 0 : static_cast<int64_t>(X->rows) * X->cols;
+    bool written = true;
+    for (int64_t e = 0; e < count && written; ++e) {
+        written = std::fprintf(file.get(), format.data(), element(*X, e)) >= 0;
+        // A line ends after every perLine values and after the last one.
+        if (written && ((e + 1) % perLine == 0 || e + 1 == count))
+            written = std::fputc('\n', file.get()) != EOF;
+    }
+    return finish(file, written);
+}
+
+uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
+                   const ComplexArray* Fstring)
+{
+    std::array<char, forMFormatLimit + 2> text{};
+    std::size_t length = 0;
+    if (!buildFormat(*Fstring, forMFormatLimit, text, length))
+        return WrongArraySize;
+    text[length++] = '\n';
+    text[length] = '\0';
+
+    // Tokens are the runs between blanks, tabs and line feeds; each is
+    // terminated in place, so the separators are never written.
+    std::array<const char*, (forMFormatLimit + 2) / 2> tokens{};
+    std::size_t tokenCount = 0;
+    for (std::size_t k = 0; k < length;) {
+        while (k < length && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n'))
+            text[k++] = '\0';
+        if (k == length)
+            break;
+        const std::size_t start = k;
+        while (k < length && text[k] != ' ' && text[k] != '\t' && text[k] != '\n')
+            ++k;
+        if (!isSingleFloatFormat({text.data() + start, k - start}))
+            return NoSuchDataType;
+        tokens[tokenCount++] = text.data() + start;
+    }
+
+    OpenFile file = openText(fn, A);
+    if (!file)
+        return ErrorOpeningFile;
+
+    // Columns without a token are not written; tokens beyond X's columns have no value.
+    const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(tokenCount), X->cols);
+    bool written = true;
+    for (int32_t j = 0; j < X->rows && written; ++j) {
+        for (int64_t k = 0; k < used && written; ++k)
+            written = std::fprintf(file.get(), tokens[k], X->realColumns[k][j]) >= 0;
+        written = written && std::fputc('\n', file.get()) != EOF;
+    }
+    return finish(file, written);
+}

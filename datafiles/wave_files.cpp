@@ -1,0 +1,154 @@
+#include "datafiles/wave_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "datafiles/little_endian.h"
+#include "datafiles/platform_file.h"
+#include "datafiles/sample_block.h"
+#include "datafiles/sample_type.h"
+#include "datafiles/wave_header.h"
+#include "host/argument_conversion.h"
+#include "host/error_code.h"
+#include "host/open_file.h"
+#include "host/result_array.h"
+#include "host/working_memory.h"
+
+namespace {
+
+constexpr int64_t headerBytes = 44;
+
+enum HeaderRow { TagRow, ChannelsRow, RateRow, BitsRow, DataBytesRow, DataOffsetRow, HeaderRows };
+
+bool readStream(void* context, int64_t offset, unsigned char* out, std::size_t count)
+{
+    auto* stream = static_cast<std::FILE*>(context);
+    return seekStream(stream, offset) && std::fread(out, 1, count, stream) == count;
+}
+
+int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
+
+} // namespace
+
+uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
+{
+    if (!allocateResult(result, HeaderRows, 1))
+        return InsufficientMemory;
+    OpenFile file = openFile(fn->text, "rb");
+    if (!file)
+        return ErrorOpeningFile;
+
+    const ByteSource source{streamLength(file.get()), file.get(), readStream};
+    WaveHeader header{};
+    const ErrorCode code = readWaveHeader(source, header);
+    closeFile(file);
+    if (code != Success)
+        return code;
+
+    double* row = result->realColumns[0];
+    row[TagRow] = header.tag;
+    row[ChannelsRow] = header.channels;
+    row[RateRow] = header.sampleRate;
+    row[BitsRow] = header.bitsPerSample;
+    row[DataBytesRow] = header.dataBytes;
+    row[DataOffsetRow] = static_cast<double>(header.dataOffset);
+    return Success;
+}
+
+uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArray* hdr)
+{
+    if (hdr->rows < HeaderRows || hdr->cols < 1)
+        return WrongArraySize;
+    const double* entry = hdr->realColumns[0];
+    const int16_t tag = asInt16(entry[TagRow]);
+    const int16_t channels = asInt16(entry[ChannelsRow]);
+    const int16_t bits = asInt16(entry[BitsRow]);
+    const auto dataBytes = static_cast<uint32_t>(truncateToInt64(entry[DataBytesRow]));
+    const int64_t dataOffset = truncateToInt64(entry[DataOffsetRow]);
+
+    if (tag != 1)
+        return NotPcmData;
+    if (bits != 8 && bits != 16)
+        return ErrorReadingFile;
+    const int64_t width = bits / 8;
+    const int64_t samples = dataBytes / width;
+    if (samples < 1 || channels < 1)
+        return ErrorReadingFile;
+    // A trailing incomplete frame is not delivered.
+    const int64_t frames = samples / channels;
+    if (frames < 1)
+        return ErrorReadingFile;
+
+    if (!allocateResult(result, frames, channels))
+        return InsufficientMemory;
+    OpenFile file = openFile(fn->text, "rb");
+    if (!file)
+        return ErrorOpeningFile;
+    auto buffer = takeWorkingArray<unsigned char>(samples * width);
+    if (!buffer)
+        return InsufficientMemory;
+
+    // Samples the file does not hold stay 0; so do all of them when the
+    // offset cannot be a position.
+    std::size_t read = 0;
+    if (dataOffset >= 0 && seekStream(file.get(), dataOffset))
+        read = std::fread(buffer.get(), static_cast<std::size_t>(width), static_cast<std::size_t>(samples),
+                          file.get());
+    closeFile(file);
+
+    if (width == 1)
+        decodeSampleBlock<Uchar>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
+    else
+        decodeSampleBlock<Int16>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
+    return read < static_cast<std::size_t>(samples) ? ErrorReadingFile : Success;
+}
+
+uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data, const ComplexScalar* rate,
+                  const ComplexScalar* datatype)
+{
+    const auto sampleRate = static_cast<uint32_t>(truncateToInt64(rate->real));
+    const int32_t width = truncateToInt32(datatype->real);
+    if (width != 1 && width != 2)
+        return NoSuchDataType;
+
+    // Refuse what the 16-bit and 32-bit header fields cannot describe.
+    const int64_t channels = data->cols < 0 ? 0 : data->cols;
+    const int64_t frames = data->rows < 0 ? 0 : data->rows;
+    const int64_t blockAlign = width * channels;
+    if (channels > 0xFFFF || blockAlign > 0xFFFF)
+        return WrongArraySize;
+    const int64_t dataBytes = blockAlign * frames;
+    if (dataBytes + 36 > 0xFFFFFFFF)
+        return WrongArraySize;
+
+    // Header and samples in one buffer, taken before the file is opened so
+    // that a failed allocation leaves an existing file as it was.
+    auto buffer = takeWorkingArray<unsigned char>(headerBytes + dataBytes);
+    if (!buffer)
+        return InsufficientMemory;
+    unsigned char* h = buffer.get();
+    std::memcpy(h, "RIFF", 4);
+    storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    storeLittle32(h + 16, 16);
+    storeLittle16(h + 20, 1);
+    storeLittle16(h + 22, static_cast<uint16_t>(channels));
+    storeLittle32(h + 24, sampleRate);
+    storeLittle32(h + 28, static_cast<uint32_t>(blockAlign) * sampleRate);
+    storeLittle16(h + 32, static_cast<uint16_t>(blockAlign));
+    storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
+    std::memcpy(h + 36, "data", 4);
+    storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
+    if (width == 1)
+        encodeSampleBlock<Uchar>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
+    else
+        encodeSampleBlock<Int16>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
+
+    OpenFile file = openFile(fn->text, "wb");
+    if (!file)
+        return ErrorOpeningFile;
+    const auto bytes = static_cast<std::size_t>(headerBytes + dataBytes);
+    const bool written = std::fwrite(h, 1, bytes, file.get()) == bytes;
+    const bool closed = closeFile(file);
+    return written && closed ? Success : ErrorReadingFile;
+}

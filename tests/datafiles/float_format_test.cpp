@@ -1,0 +1,18 @@
+#include "datafiles/float_format.h"
+
+#include <gtest/gtest.h>
+
+TEST(FloatFormat, AcceptsAtMostOneFloatingConversion)
+{
+    for (const char* format : {"", "%g", "%g ", "%10.4f", "%-+ #010.3e", "%E", "%G", "%lf", "%.f", "%5.f",
+                               "x = %g;", "%%", "100%% %f", "%%%%", "%%d", "%0-8.2lg"})
+        EXPECT_TRUE(isSingleFloatFormat(format)) << format;
+}
+
+TEST(FloatFormat, RefusesEverythingElse)
+{
+    for (const char* format :
+         {"%d", "%i", "%u", "%x", "%c", "%s", "%p", "%n", "%a", "%F", "%f %f", "%g%%%e", "%*f", "%.*f",
+          "%Lf", "%llf", "%hf", "%jf", "%zf", "%", "abc%", "%5", "%5.", "%1$f", "%'f", "%-", "%l", "%%%"})
+        EXPECT_FALSE(isSingleFloatFormat(format)) << format;
+}
