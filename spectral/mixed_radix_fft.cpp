@@ -225,6 +225,26 @@ constexpr int64_t twiddleRunPadding = 4;
 double runTwiddleRe[twiddleRunCapacity + 10 * twiddleRunPadding];
 double runTwiddleIm[twiddleRunCapacity + 10 * twiddleRunPadding];
 
+// Combines count groups without twiddles: point b of group e at
+// re[b * rowStride + e]. The groups are independent and run side by side.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void combineUnturned(double* __restrict re, double* __restrict im, int64_t rowStride, int64_t count)
+{
+#pragma GCC ivdep
+    for (int64_t e = 0; e < count; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = re[b * rowStride + e];
+            zi[b] = im[b * rowStride + e];
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride + e] = zr[b];
+            im[b * rowStride + e] = zi[b];
+        }
+    }
+}
+
 // First pass fused with the digit reversal. Group g = c_2 + f_2 (c_3 + ...)
 // of the first pass takes its points x[k + b R_1], b = 0 .. f_1 - 1, with
 // k = c_2 R_2 + ... + c_m R_m, which runs through 0 .. R_1 - 1 once. Walking
@@ -241,25 +261,21 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
     int32_t digit[fftFactorCapacity + 1] = {};
     int64_t g = 0;
     // The R rows of x lie R_1 apart, a multiple of 4 KiB: each row is
-    // copied a cache line at a time.
+    // copied a cache line at a time, the line's groups are combined side by
+    // side, and each group goes to its place.
     for (int64_t k0 = 0; k0 < stride; k0 += lineValues) {
         const int64_t count = std::min(lineValues, stride - k0);
-        double lineRe[R][lineValues], lineIm[R][lineValues];
+        double lineRe[R * lineValues], lineIm[R * lineValues];
         for (int b = 0; b < R; ++b)
             for (int64_t q = 0; q < count; ++q) {
-                lineRe[b][q] = xRe[k0 + q + b * stride];
-                lineIm[b][q] = xIm[k0 + q + b * stride];
+                lineRe[b * lineValues + q] = xRe[k0 + q + b * stride];
+                lineIm[b * lineValues + q] = xIm[k0 + q + b * stride];
             }
+        combineUnturned<R, Butterfly>(lineRe, lineIm, lineValues, count);
         for (int64_t q = 0; q < count; ++q) {
-            double zr[R], zi[R];
             for (int b = 0; b < R; ++b) {
-                zr[b] = lineRe[b][q];
-                zi[b] = lineIm[b][q];
-            }
-            Butterfly(zr, zi);
-            for (int b = 0; b < R; ++b) {
-                yRe[g * R + b] = zr[b];
-                yIm[g * R + b] = zi[b];
+                yRe[g * R + b] = lineRe[b * lineValues + q];
+                yIm[g * R + b] = lineIm[b * lineValues + q];
             }
             // k + 1: c_m counts first, carrying towards c_2.
             int32_t j = m;
