@@ -207,10 +207,10 @@ void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* 
     yIm[last] = xIm[last];
 }
 
-// Values per cache line. Rows a multiple of 4 KiB apart (512 values) fall
-// into one cache set and evict each other; such rows are worked on a cache
-// line at a time.
-constexpr int64_t lineValues = 8;
+// Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
+// evict each other; such rows are copied out and back a block of values at
+// a time, and the block worked on in between.
+constexpr int64_t blockValues = 128;
 constexpr int64_t aliasingRows = 512;
 constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
 
@@ -260,22 +260,22 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
         weight[j] = plan.spans[j] / R;
     int32_t digit[fftFactorCapacity + 1] = {};
     int64_t g = 0;
-    // The R rows of x lie R_1 apart, a multiple of 4 KiB: each row is
-    // copied a cache line at a time, the line's groups are combined side by
+    // The R rows of x lie R_1 apart, a multiple of 4 KiB: the rows are
+    // copied a block at a time, the block's groups are combined side by
     // side, and each group goes to its place.
-    for (int64_t k0 = 0; k0 < stride; k0 += lineValues) {
-        const int64_t count = std::min(lineValues, stride - k0);
-        double lineRe[R * lineValues], lineIm[R * lineValues];
+    for (int64_t k0 = 0; k0 < stride; k0 += blockValues) {
+        const int64_t count = std::min(blockValues, stride - k0);
+        double blockRe[R * blockValues], blockIm[R * blockValues];
         for (int b = 0; b < R; ++b)
             for (int64_t q = 0; q < count; ++q) {
-                lineRe[b * lineValues + q] = xRe[k0 + q + b * stride];
-                lineIm[b * lineValues + q] = xIm[k0 + q + b * stride];
+                blockRe[b * blockValues + q] = xRe[k0 + q + b * stride];
+                blockIm[b * blockValues + q] = xIm[k0 + q + b * stride];
             }
-        combineUnturned<R, Butterfly>(lineRe, lineIm, lineValues, count);
+        combineUnturned<R, Butterfly>(blockRe, blockIm, blockValues, count);
         for (int64_t q = 0; q < count; ++q) {
             for (int b = 0; b < R; ++b) {
-                yRe[g * R + b] = lineRe[b * lineValues + q];
-                yIm[g * R + b] = lineIm[b * lineValues + q];
+                yRe[g * R + b] = blockRe[b * blockValues + q];
+                yIm[g * R + b] = blockIm[b * blockValues + q];
             }
             // k + 1: c_m counts first, carrying towards c_2.
             int32_t j = m;
@@ -391,22 +391,22 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                                              d0 == 0);
                 continue;
             }
-            // Rows far apart are worked on a cache line at a time, as in
-            // the first pass.
-            for (int64_t e0 = 0; e0 < count; e0 += lineValues) {
-                const int64_t q = std::min(lineValues, count - e0);
-                double lineRe[R * lineValues], lineIm[R * lineValues];
+            // Aliasing rows are worked on a block at a time, as in the
+            // first pass.
+            for (int64_t e0 = 0; e0 < count; e0 += blockValues) {
+                const int64_t q = std::min(blockValues, count - e0);
+                double blockRe[R * blockValues], blockIm[R * blockValues];
                 for (int b = 0; b < R; ++b)
                     for (int64_t j = 0; j < q; ++j) {
-                        lineRe[b * lineValues + j] = baseRe[b * spanP + e0 + j];
-                        lineIm[b * lineValues + j] = baseIm[b * spanP + e0 + j];
+                        blockRe[b * blockValues + j] = baseRe[b * spanP + e0 + j];
+                        blockIm[b * blockValues + j] = baseIm[b * spanP + e0 + j];
                     }
-                turnAndCombine<R, Butterfly>(lineRe, lineIm, lineValues, runTwiddleRe + e0, runTwiddleIm + e0, stride,
+                turnAndCombine<R, Butterfly>(blockRe, blockIm, blockValues, runTwiddleRe + e0, runTwiddleIm + e0, stride,
                                              0, q, d0 == 0 && e0 == 0);
                 for (int b = 0; b < R; ++b)
                     for (int64_t j = 0; j < q; ++j) {
-                        baseRe[b * spanP + e0 + j] = lineRe[b * lineValues + j];
-                        baseIm[b * spanP + e0 + j] = lineIm[b * lineValues + j];
+                        baseRe[b * spanP + e0 + j] = blockRe[b * blockValues + j];
+                        baseIm[b * spanP + e0 + j] = blockIm[b * blockValues + j];
                     }
             }
         }

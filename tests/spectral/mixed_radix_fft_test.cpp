@@ -161,8 +161,9 @@ TEST(MixedRadixFft, MatchesTheDirectTransformInLongDouble)
     std::vector<int32_t> lengths;
     for (int32_t n = 1; n <= 100; ++n)
         lengths.push_back(n);
-    // Primes, every radix at a later pass, odd factors mixed with 8 and 10.
-    for (int32_t n : {97, 101, 509, 1000, 1001, 2310, 3072, 4096, 4840, 6000})
+    // Primes, every radix at a later pass, odd factors mixed with 8 and 10,
+    // rows a multiple of 4 KiB apart (1536, 4096).
+    for (int32_t n : {97, 101, 509, 1000, 1001, 1536, 2310, 3072, 4096, 4840, 6000})
         lengths.push_back(n);
     for (int32_t n : lengths) {
         const Signal x = randomSignal(n, 17 + n);
@@ -175,12 +176,14 @@ TEST(MixedRadixFft, MatchesTheDirectTransformInLongDouble)
     }
 }
 
-// Long transforms take their twiddles in runs; spot bins stand in for all.
+// Long transforms take their twiddles in runs and work aliasing rows in
+// blocks (20480 ends on radix 10 with a partial block); spot bins stand in
+// for all.
 // The twiddle recurrence of the last pass runs through P rotations, and its
 // error grows with them: the bound allows 2e-16 per rotation.
 TEST(MixedRadixFft, LongTransformsMatchTheDirectTransformAtSpotBins)
 {
-    for (int32_t n : {20000, 65536, 196608, 1 << 20}) {
+    for (int32_t n : {20000, 20480, 65536, 196608, 1 << 20}) {
         const Signal x = randomSignal(n, 5);
         const Signal y = transform(x);
         std::vector<int64_t> bins;
