@@ -8,6 +8,8 @@
 #include "datafiles/decimate.h"
 #include "host/user_entry.h"
 #include "resample/resample.h"
+#include "spectral/auto_spectra.h"
+#include "spectral/two_channel_spectra.h"
 #include "spectral/window.h"
 
 namespace {
@@ -43,6 +45,48 @@ const FunctionInfo table[] = {
     functionRow<&WriteStr, FileName, Scalar, Array>(
         "WriteStr", "fn,A,str2vec(\"S\")",
         "writes string S to a text file; \r\n    fn is \"filename\"; \r\n\tA = 0 for overwrite, 1 for append"),
+    functionRow<&PowerSpectrum, Array, Scalar, Scalar, Scalar>(
+        "PowerSpectrum", "X,d,n,w",
+        "returns windowed Power Spectrum of X; \r\n"
+        "   d is the number of subdivisions of the data; \r\n"
+        "   n is the number of points per subdivision;\r\n"
+        "   w:  0 = box  1 = hanning  2 = hamming 3 = triangle \r\n"
+        "   4 = blackman  5 = blackman harris  6 = flattop"),
+    functionRow<&PSD, Array, Scalar, Scalar, Scalar, Scalar>(
+        "PSD", "X,r,d,n,w",
+        "returns windowed Power Spectral Density of X; \r\n"
+        "   r is the sample rate; \r\n"
+        "   d is the number of subdivisions of the data; \r\n"
+        "   n is the number of points per subdivision;\r\n"
+        "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle \r\n"
+        "   4 = blackman  5 = blackman harris  6 = flattop"),
+    functionRow<&Coherence, Array, Array, Scalar, Scalar, Scalar>(
+        "Coherence", "X,Z,d,n,w",
+        "returns windowed Coherenceence of X and Z;\r\n"
+        "   d is the number of subdivisions of the data;\r\n"
+        "   n is the number of points per subdivision.\r\n"
+        "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+        "   4 = blackman  5 = blackman harris  6 = flattop"),
+    functionRow<&TransferFunction, Array, Array, Scalar, Scalar, Scalar>(
+        "TransferFunction", "X,Z,d,n,w",
+        "returns windowed transfer function of X (input) and Z;\r\n"
+        "   d is the number of subdivisions of the data;\r\n"
+        "   n is the number of points per subdivision.\r\n"
+        "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+        "   4 = blackman  5 = blackman harris  6 = flattop"),
+    functionRow<&CrossSpectrum, Array, Array, Scalar, Scalar, Scalar>(
+        "CrossSpectrum", "X,Z,d,n,w",
+        "returns windowed cross spectrum of X and Z;\r\n"
+        "   d is the number of subdivisions of the data;\r\n"
+        "   n is the number of points per subdivision.\r\n"
+        "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+        "   4 = blackman  5 = blackman harris  6 = flattop"),
+    functionRow<&Overlap, Scalar, Scalar, Scalar>(
+        "Overlap", "nt,d,n",
+        "returns the Overlap where:\r\n"
+        "   nt is the total record length,\r\n"
+        "   d is the number of divisions, \r\n"
+        "   n is the number of points per division"),
     functionRow<&Butterworth, Array, Scalar, Scalar, Scalar>(
         "Butterworth", "X,N,F,A",
         "Passes X through a Butterworthorth filter or order N; \r\n   F is the cutoff frequency divided by the "

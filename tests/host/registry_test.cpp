@@ -52,6 +52,42 @@ const std::vector<ExpectedRow> expectedRows = {
      "writes string S to a text file; \r\n"
      "    fn is \"filename\"; \r\n"
      "\tA = 0 for overwrite, 1 for append"},
+    {"PowerSpectrum", "X,d,n,w", Array, {Array, Scalar, Scalar, Scalar},
+     "returns windowed Power Spectrum of X; \r\n"
+     "   d is the number of subdivisions of the data; \r\n"
+     "   n is the number of points per subdivision;\r\n"
+     "   w:  0 = box  1 = hanning  2 = hamming 3 = triangle \r\n"
+     "   4 = blackman  5 = blackman harris  6 = flattop"},
+    {"PSD", "X,r,d,n,w", Array, {Array, Scalar, Scalar, Scalar, Scalar},
+     "returns windowed Power Spectral Density of X; \r\n"
+     "   r is the sample rate; \r\n"
+     "   d is the number of subdivisions of the data; \r\n"
+     "   n is the number of points per subdivision;\r\n"
+     "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle \r\n"
+     "   4 = blackman  5 = blackman harris  6 = flattop"},
+    {"Coherence", "X,Z,d,n,w", Array, {Array, Array, Scalar, Scalar, Scalar},
+     "returns windowed Coherenceence of X and Z;\r\n"
+     "   d is the number of subdivisions of the data;\r\n"
+     "   n is the number of points per subdivision.\r\n"
+     "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+     "   4 = blackman  5 = blackman harris  6 = flattop"},
+    {"TransferFunction", "X,Z,d,n,w", Array, {Array, Array, Scalar, Scalar, Scalar},
+     "returns windowed transfer function of X (input) and Z;\r\n"
+     "   d is the number of subdivisions of the data;\r\n"
+     "   n is the number of points per subdivision.\r\n"
+     "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+     "   4 = blackman  5 = blackman harris  6 = flattop"},
+    {"CrossSpectrum", "X,Z,d,n,w", Array, {Array, Array, Scalar, Scalar, Scalar},
+     "returns windowed cross spectrum of X and Z;\r\n"
+     "   d is the number of subdivisions of the data;\r\n"
+     "   n is the number of points per subdivision.\r\n"
+     "   w:  0 = box  1 = hanning  2 = hamming  3 = triangle\r\n"
+     "   4 = blackman  5 = blackman harris  6 = flattop"},
+    {"Overlap", "nt,d,n", Scalar, {Scalar, Scalar, Scalar},
+     "returns the Overlap where:\r\n"
+     "   nt is the total record length,\r\n"
+     "   d is the number of divisions, \r\n"
+     "   n is the number of points per division"},
     {"Butterworth", "X,N,F,A", Array, {Array, Scalar, Scalar, Scalar},
      "Passes X through a Butterworthorth filter or order N; \r\n   F is the cutoff frequency divided by the sample "
      "rate; \r\n   A = 1 is lowpass  = 2 is highpass"},

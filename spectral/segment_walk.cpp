@@ -1,0 +1,37 @@
+#include "spectral/segment_walk.h"
+
+#include "host/argument_conversion.h"
+#include "spectral/mixed_radix_fft.h"
+
+int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments)
+{
+    if (i == 0)
+        return 0;
+    return static_cast<int64_t>(rows - points) * i / (segments - 1);
+}
+
+bool transformSegment(const double* column, int64_t start, std::span<const double> window, double* segment,
+                      const double* zeroImag, double* yRe, double* yIm)
+{
+    const double* x = column + start;
+    const std::size_t n = window.size();
+    for (std::size_t j = 0; j < n; ++j)
+        segment[j] = x[j] * window[j];
+    return mixedRadixFft(segment, zeroImag, yRe, yIm, static_cast<int32_t>(n));
+}
+
+ErrorCode checkSpectralArguments(const ComplexArray* x, const ComplexArray* z, const ComplexScalar* d,
+                                 const ComplexScalar* n, SegmentPlan& plan)
+{
+    if (x->imagColumns != nullptr)
+        return ArgumentMustBeReal;
+    plan.points = truncateToInt32(n->real);
+    plan.segments = truncateToInt32(d->real);
+    // A transform needs at least one point, and every segment lies within X.
+    if (plan.points < 1 || plan.points > x->rows || x->cols < 1)
+        return WrongArraySize;
+    // Z is read at the same rows as X.
+    if (z != nullptr && (z->rows < x->rows || z->cols < 1))
+        return WrongArraySize;
+    return Success;
+}

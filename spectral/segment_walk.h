@@ -1,0 +1,36 @@
+// The walk shared by the segment-averaged spectra: d segments of n points,
+// the first at row 0, the last ending at the signal's last row, the others
+// spread evenly and rounded down; each weighted by the window and
+// transformed. Also the argument checks all of them run first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "host/error_code.h"
+#include "host/host_interface.h"
+
+// First row of segment i of segments, each of points rows, in a signal of
+// rows rows: floor((rows - points) i / (segments - 1)), 0 for i = 0. The
+// product is formed in 64 bits.
+int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments);
+
+// Y = DFT(column[start + j] window[j]), j = 0 .. n - 1, n = window.size(),
+// with a zero imaginary part. segment and zeroImag are n values of working
+// storage (zeroImag all zero); yRe and yIm receive the n bins. False when the
+// transform cannot get its working storage.
+bool transformSegment(const double* column, int64_t start, std::span<const double> window, double* segment,
+                      const double* zeroImag, double* yRe, double* yIm);
+
+// The converted counts of a spectral call.
+struct SegmentPlan {
+    int32_t segments = 0; // d'
+    int32_t points = 0;   // n'
+};
+
+// The checks that precede any storage, in their order: X real (else
+// ArgumentMustBeReal), 1 <= n' <= rows of X and X has a column (else
+// WrongArraySize). Z, when given, must have a column and at least as many
+// rows as X (else WrongArraySize); its imaginary part is never read.
+ErrorCode checkSpectralArguments(const ComplexArray* x, const ComplexArray* z, const ComplexScalar* d,
+                                 const ComplexScalar* n, SegmentPlan& plan);
