@@ -187,7 +187,10 @@ TEST(SigplugProgram, TheDemoSheetRuns)
     const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("hann =\n0\n0.1464", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Window(1, 8) =\n0\n0.1464", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Overlap(rows(signal), 511, 16) = 0.5\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("header =\n1\n1\n1000\n16\n8192\n44\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FileLen(\"demo.wav\") = 8236\n"), std::string::npos) << run.out;
 }
 
 TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
