@@ -16,15 +16,9 @@ cmake --build build-bench -j8 >/dev/null
 work=$(mktemp -d -t sigplug-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# Through the sheet runner when it evaluates sheets, else through the same
-# stand-in host from a small ctypes driver. Sets cmd to the command.
-if build-bench/bin/sigplug -e '1 =' >/dev/null 2>&1; then via="the sheet runner"; else via="bench/decimate_call.py"; fi
+# Through the sheet runner. Sets cmd to the command.
 decimate_command() { # FILE D C
-  if [ "$via" = "the sheet runner" ]; then
-    cmd=(build-bench/bin/sigplug -e "Decimate(\"$1\", $2, $3) =")
-  else
-    cmd=($python bench/decimate_call.py build-bench "$1" "$2" "$3")
-  fi
+  cmd=(build-bench/bin/sigplug -e "Decimate(\"$1\", $2, $3) =")
 }
 decimate() { # FILE D C: prints the frames kept
   decimate_command "$@"
@@ -47,7 +41,7 @@ for ((r = 1; r <= rounds; r++)); do
   timed python $python bench/decimate_peer.py "$work/sig.raw" 2 2 "$work/peer.bin"
   rm -f "$work/peer.bin"
 done
-echo "Decimate of 1 GiB, 2 channels, D 2 (sigplug via $via); best of $rounds:"
+echo "Decimate of 1 GiB, 2 channels, D 2 (sigplug through the sheet runner); best of $rounds:"
 $python - "$work/times" <<'PY'
 import sys
 best = {}

@@ -58,28 +58,12 @@ void copyFrame(unsigned char* to, const unsigned char* from, int64_t frameBytes)
 // bytes are moved.
 bool readWhole(PlatformFile& file, unsigned char* buffer, int64_t bytes, int64_t offset)
 {
-    while (bytes > 0) {
-        const int64_t moved = file.readAt(buffer, static_cast<std::size_t>(bytes), offset);
-        if (moved <= 0)
-            return false;
-        buffer += moved;
-        bytes -= moved;
-        offset += moved;
-    }
-    return true;
+    return file.readFullyAt(buffer, static_cast<std::size_t>(bytes), offset) == bytes;
 }
 
 bool writeWhole(PlatformFile& file, const unsigned char* buffer, int64_t bytes, int64_t offset)
 {
-    while (bytes > 0) {
-        const int64_t moved = file.writeAt(buffer, static_cast<std::size_t>(bytes), offset);
-        if (moved <= 0)
-            return false;
-        buffer += moved;
-        bytes -= moved;
-        offset += moved;
-    }
-    return true;
+    return file.writeFullyAt(buffer, static_cast<std::size_t>(bytes), offset) == bytes;
 }
 
 // The length of the base: up to the last "." of the last path component, or

@@ -106,6 +106,21 @@ int64_t PlatformFile::readFullyAt(void* buffer, std::size_t bytes, int64_t offse
     return static_cast<int64_t>(done);
 }
 
+int64_t PlatformFile::writeFullyAt(const void* buffer, std::size_t bytes, int64_t offset)
+{
+    const auto* next = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const int64_t moved = writeAt(next + done, bytes - done, offset + static_cast<int64_t>(done));
+        if (moved < 0)
+            return -1;
+        if (moved == 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return static_cast<int64_t>(done);
+}
+
 bool PlatformFile::close()
 {
     if (descriptor_ < 0)

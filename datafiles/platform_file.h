@@ -36,6 +36,9 @@ public:
     // Reads until the request is met or the file ends, whatever the system
     // moves per call: the bytes read, or -1 when a read fails.
     int64_t readFullyAt(void* buffer, std::size_t bytes, int64_t offset);
+    // Requests until every byte is written or the system writes nothing;
+    // the bytes written, or -1.
+    int64_t writeFullyAt(const void* buffer, std::size_t bytes, int64_t offset);
     // False when the system reports an error at closing.
     bool close();
 
