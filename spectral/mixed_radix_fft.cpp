@@ -183,28 +183,31 @@ bool takeWorkspace(FftWorkspace& s, int32_t largest)
 }
 
 // Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
-// and k = c_1 R_1 + c_2 R_2 + ..., the digits counted up one at a time.
+// and k = c_1 R_1 + c_2 R_2 + ..., the digits counted up one at a time; the
+// f_1 points of one value of c_2, c_3, ... are R_1 apart in x.
 void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
     const int32_t* f = plan.factors;
     const int32_t* r = plan.remaining;
+    const int32_t m = plan.factorCount;
+    const int64_t f1 = f[1], stride = r[1], groups = r[1];
     int32_t digit[fftFactorCapacity + 1] = {};
     int64_t k = 0;
-    const int64_t last = plan.length - 1;
-    for (int64_t i = 0; i < last; ++i) {
-        yRe[i] = xRe[k];
-        yIm[i] = xIm[k];
-        k += r[1];
-        ++digit[1];
-        // Below n - 1 the top digit never wraps, so j stays below m.
-        for (int j = 1; digit[j] == f[j]; ++j) {
+    for (int64_t g = 0; g < groups; ++g) {
+        for (int64_t c = 0; c < f1; ++c) {
+            yRe[g * f1 + c] = xRe[k + c * stride];
+            yIm[g * f1 + c] = xIm[k + c * stride];
+        }
+        if (m < 2)
+            break;
+        k += r[2];
+        ++digit[2];
+        for (int j = 2; j < m && digit[j] == f[j]; ++j) {
             digit[j] = 0;
             k += static_cast<int64_t>(r[j + 1]) - r[j - 1];
             ++digit[j + 1];
         }
     }
-    yRe[last] = xRe[last];
-    yIm[last] = xIm[last];
 }
 
 // Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
@@ -245,10 +248,43 @@ inline void combineUnturned(double* __restrict re, double* __restrict im, int64_
     }
 }
 
-// First pass fused with the digit reversal. Group g = c_2 + f_2 (c_3 + ...)
-// of the first pass takes its points x[k + b R_1], b = 0 .. f_1 - 1, with
-// k = c_2 R_2 + ... + c_m R_m, which runs through 0 .. R_1 - 1 once. Walking
-// k upwards reads x in order; g follows by counting the same digits.
+// First pass fused with the digit reversal, group by group: group g =
+// c_2 + f_2 (c_3 + ...) takes x[k_g + b R_1] with k_g = c_2 R_2 + c_3 R_3 + ...
+template <int R, void (*Butterfly)(double*, double*)>
+void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int32_t* f = plan.factors;
+    const int32_t* r = plan.remaining;
+    const int32_t m = plan.factorCount;
+    const int64_t stride = r[1], groups = r[1];
+    int32_t digit[fftFactorCapacity + 1] = {};
+    int64_t k = 0;
+    for (int64_t g = 0; g < groups; ++g) {
+        double zr[R], zi[R];
+        for (int c = 0; c < R; ++c) {
+            zr[c] = xRe[k + c * stride];
+            zi[c] = xIm[k + c * stride];
+        }
+        Butterfly(zr, zi);
+        for (int c = 0; c < R; ++c) {
+            yRe[g * R + c] = zr[c];
+            yIm[g * R + c] = zi[c];
+        }
+        if (m < 2)
+            break;
+        k += r[2];
+        ++digit[2];
+        for (int j = 2; j < m && digit[j] == f[j]; ++j) {
+            digit[j] = 0;
+            k += static_cast<int64_t>(r[j + 1]) - r[j - 1];
+            ++digit[j + 1];
+        }
+    }
+}
+
+// The same where the rows of x alias: k = c_2 R_2 + ... + c_m R_m runs
+// through 0 .. R_1 - 1 once, so walking k upwards reads x in order, and g
+// follows by counting the same digits.
 template <int R, void (*Butterfly)(double*, double*)>
 void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
@@ -292,6 +328,15 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
             }
         }
     }
+}
+
+template <int R, void (*Butterfly)(double*, double*)>
+void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    if (rowsAlias(plan.remaining[1]))
+        reversedFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+    else
+        directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
 
 // Turns and combines the points of offsets begin .. end - 1: point b of
@@ -339,28 +384,13 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
     }
 }
 
-// One pass of a dedicated radix R. Offsets are visited in
+// One later pass (P > 1) of a dedicated radix R. Offsets are visited in
 // runs, each run over every group, so that a group's points stay in cache;
 // every value is the one the offset-by-offset order gives.
 template <int R, void (*Butterfly)(double*, double*)>
 void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, double stepRe, double stepIm)
 {
     const int64_t groupSpan = spanP * R;
-    if (spanP == 1) { // a first pass: neighbouring points, no twiddles
-        for (int64_t g = 0; g < groups; ++g) {
-            double zr[R], zi[R];
-            for (int b = 0; b < R; ++b) {
-                zr[b] = yRe[g * R + b];
-                zi[b] = yIm[g * R + b];
-            }
-            Butterfly(zr, zi);
-            for (int b = 0; b < R; ++b) {
-                yRe[g * R + b] = zr[b];
-                yIm[g * R + b] = zi[b];
-            }
-        }
-        return;
-    }
     const int64_t run = std::min<int64_t>(spanP, twiddleRunCapacity / R);
     const int64_t stride = run + twiddleRunPadding;
     double tRe = 1.0, tIm = 0.0;
@@ -609,16 +639,16 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
         return false;
 
     const double pi = 4.0 * std::atan(1.0);
-    // Where the rows of x alias, the reversal reads x in order and feeds
-    // the first pass directly; otherwise it runs first on its own.
+    // The reversal feeds a dedicated first pass directly; before a generic
+    // one it runs on its own.
     int32_t first = 1;
-    switch (rowsAlias(plan.remaining[1]) ? plan.factors[1] : 0) {
-    case 2: reversedFirstPass<2, butterfly2<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 3: reversedFirstPass<3, butterfly3<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 4: reversedFirstPass<4, butterfly4<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 5: reversedFirstPass<5, butterfly5<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 8: reversedFirstPass<8, butterfly8<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 10: reversedFirstPass<10, butterfly10<double>>(plan, xRe, xIm, yRe, yIm); break;
+    switch (plan.factors[1]) {
+    case 2: firstPass<2, butterfly2<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 3: firstPass<3, butterfly3<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 4: firstPass<4, butterfly4<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 5: firstPass<5, butterfly5<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 8: firstPass<8, butterfly8<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 10: firstPass<10, butterfly10<double>>(plan, xRe, xIm, yRe, yIm); break;
     default:
         permute(plan, xRe, xIm, yRe, yIm);
         first = 0;
