@@ -1,11 +1,11 @@
 #include "host/function_table.h"
 
-#include "filter/butterworth.h"
 #include "datafiles/binary_files.h"
+#include "datafiles/decimate.h"
 #include "datafiles/text_writers.h"
 #include "datafiles/wave_files.h"
+#include "filter/butterworth.h"
 #include "filter/make_filter.h"
-#include "datafiles/decimate.h"
 #include "host/user_entry.h"
 #include "resample/resample.h"
 #include "spectral/auto_spectra.h"
