@@ -57,9 +57,8 @@ try:
          peer + ["writewav", p("peer.wav"), str(FRAMES)], *plain_write(wav_bytes, 2 * FRAMES)),
     ]
 
-    # numpy asks for transparent huge pages for its large arrays; the driver
-    # (its stand-in host arrays and working memory come from malloc) gets the
-    # same through glibc's tunable. The last column is the driver without it.
+    # numpy, the library and the stand-in host ask for large pages for their
+    # large arrays themselves; the plain floors get them from glibc's tunable.
     huge = dict(os.environ, GLIBC_TUNABLES="glibc.malloc.hugetlb=1")
     small = dict(os.environ)
     small.pop("GLIBC_TUNABLES", None)
@@ -67,7 +66,7 @@ try:
     best = {}
     for r in range(rounds):
         for name, ours, theirs, floor, floor_array in cases:
-            runs = [(ours, huge), (theirs, small), (floor, huge), (floor_array, huge), (ours, small)]
+            runs = [(ours, small), (theirs, small), (floor, huge), (floor_array, huge)]
             # Rotate the order within a case so that no side always goes first.
             order = list(range(len(runs)))
             order = order[r % len(runs):] + order[:r % len(runs)]
@@ -81,12 +80,12 @@ try:
 
     print("best of %d interleaved whole-process runs (seconds)" % rounds)
     print("floor: bare stdio read or write of the same bytes; +array: plus making or filling")
-    print("the worksheet's array of doubles; 4K pages: sigplug without the huge-page tunable")
-    print("%-25s %8s %8s %8s %8s %13s %14s %14s %9s" % ("", "sigplug", "peer", "floor", "+array", "peer/sigplug",
-                                                     "sigplug/floor", "sigplug/+array", "4K pages"))
+    print("the worksheet's array of doubles")
+    print("%-25s %8s %8s %8s %8s %13s %14s %14s" % ("", "sigplug", "peer", "floor", "+array", "peer/sigplug",
+                                                 "sigplug/floor", "sigplug/+array"))
     for name, *_ in cases:
-        s, q, f, fa, plain = (best[(name, k)] for k in range(5))
-        print("%-25s %8.3f %8.3f %8.3f %8.3f %13.2f %14.2f %14.2f %9.3f"
-              % (name, s, q, f, fa, q / s, s / f, s / fa, plain))
+        s, q, f, fa = (best[(name, k)] for k in range(4))
+        print("%-25s %8.3f %8.3f %8.3f %8.3f %13.2f %14.2f %14.2f"
+              % (name, s, q, f, fa, q / s, s / f, s / fa))
 finally:
     shutil.rmtree(work, ignore_errors=True)

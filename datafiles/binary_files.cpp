@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "datafiles/platform_file.h"
+#include "host/platform.h"
 #include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"

@@ -7,7 +7,7 @@
 #include "datafiles/little_endian.h"
 #include "datafiles/low_pass6.h"
 #include "datafiles/low_pass6_run.h"
-#include "datafiles/platform_file.h"
+#include "host/platform.h"
 #include "datafiles/round_to_int16.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "datafiles/little_endian.h"
-#include "datafiles/platform_file.h"
+#include "host/platform.h"
 #include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
 #include "datafiles/wave_header.h"

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "host/platform.h"
 #include "host/testing_hooks.h"
 
 namespace {
 
 int32_t failCountdown = 0; // 0: disarmed
+constexpr std::size_t largeBlockBytes = std::size_t{8} << 20;
 int64_t liveBlocks = 0;
 
 bool armedFailureReached()
@@ -28,8 +30,12 @@ void* takeWorkingMemory(int64_t count, std::size_t elementSize)
     if (armedFailureReached())
         return nullptr;
     void* block = std::calloc(elements == 0 ? 1 : static_cast<std::size_t>(elements), elementSize);
-    if (block != nullptr)
-        ++liveBlocks;
+    if (block == nullptr)
+        return nullptr;
+    ++liveBlocks;
+    const std::size_t bytes = static_cast<std::size_t>(elements) * elementSize;
+    if (bytes >= largeBlockBytes)
+        adviseLargeBlock(block, bytes);
     return block;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 struct Store {
@@ -25,6 +27,19 @@ Store& store()
     return instance;
 }
 
+// Worksheet arrays of several MiB are filled once, front to back; large
+// pages spare most of their page faults, as numpy does for its arrays.
+void adviseLargePages(void* block, uint64_t bytes)
+{
+    constexpr uint64_t largePage = uint64_t{1} << 21;
+    if (bytes < 4 * largePage)
+        return;
+    const auto first = (reinterpret_cast<uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(largePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // One block per part: the column table, then rows x cols doubles.
 double** takePart(int32_t rows, int32_t cols)
 {
@@ -33,9 +48,11 @@ double** takePart(int32_t rows, int32_t cols)
     constexpr uint64_t limit = PTRDIFF_MAX;
     if (r * c > (limit - c * sizeof(double*)) / sizeof(double))
         return nullptr;
-    void* block = std::malloc(c * sizeof(double*) + r * c * sizeof(double));
+    const uint64_t bytes = c * sizeof(double*) + r * c * sizeof(double);
+    void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
+    adviseLargePages(block, bytes);
     auto** table = static_cast<double**>(block);
     auto* data = reinterpret_cast<double*>(table + c);
     for (uint64_t k = 0; k < c; ++k)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/platform_file.h"
+#include "host/platform.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/run_program.h"

@@ -1,7 +1,7 @@
-// The platform's own file access, kept to this one place: descriptor-level
-// files with 64-bit offsets and lengths, exclusive temporaries, and 64-bit
-// positioning of C streams. Everything else in the library uses standard C
-// and C++ only.
+// What the library needs of the platform beyond standard C and C++, kept to
+// this one place: descriptor-level files with 64-bit offsets and lengths,
+// exclusive temporaries, 64-bit positioning of C streams, and advice on
+// large blocks of memory.
 #pragma once
 
 #include <cstddef>
@@ -51,3 +51,8 @@ private:
 bool seekStream(std::FILE* stream, int64_t offset);
 // The length of an open stream's file, or -1.
 int64_t streamLength(std::FILE* stream);
+
+// Large working blocks are filled once, front to back: asks the system to
+// back the untouched block with large pages, which spares most of the page
+// faults. Only advice; nothing changes when it is not taken.
+void adviseLargeBlock(void* block, std::size_t bytes);

@@ -1,7 +1,8 @@
-#include "datafiles/platform_file.h"
+#include "host/platform.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,4 +143,18 @@ int64_t streamLength(std::FILE* stream)
     if (::fstat(::fileno(stream), &status) != 0)
         return -1;
     return static_cast<int64_t>(status.st_size);
+}
+
+void adviseLargeBlock(void* block, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t largePage = std::uintptr_t{1} << 21;
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(largePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
