@@ -396,22 +396,30 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
     double tRe = 1.0, tIm = 0.0;
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
+        // t itself is one chain through the offsets; the higher entries of
+        // each offset only depend on its own t, so they are filled row by
+        // row, neighbouring offsets side by side.
         for (int64_t e = 0; e < count; ++e) {
-            double* wr = runTwiddleRe + e;
-            double* wi = runTwiddleIm + e;
-            wr[0] = 1.0;
-            wi[0] = 0.0;
-            wr[stride] = tRe;
-            wi[stride] = tIm;
-            for (int b = 2; b < R; ++b) {
-                const double pr = wr[(b - 1) * stride], pim = wi[(b - 1) * stride];
-                wr[b * stride] = tRe * pr - tIm * pim;
-                wi[b * stride] = tRe * pim + tIm * pr;
-            }
+            runTwiddleRe[e] = 1.0;
+            runTwiddleIm[e] = 0.0;
+            runTwiddleRe[stride + e] = tRe;
+            runTwiddleIm[stride + e] = tIm;
             const double nr = tRe * stepRe - tIm * stepIm;
             const double ni = tRe * stepIm + tIm * stepRe;
             tRe = nr;
             tIm = ni;
+        }
+        for (int b = 2; b < R; ++b) {
+            const double* __restrict tr = runTwiddleRe + stride;
+            const double* __restrict ti = runTwiddleIm + stride;
+            const double* __restrict pr = runTwiddleRe + (b - 1) * stride;
+            const double* __restrict pim = runTwiddleIm + (b - 1) * stride;
+            double* __restrict wr = runTwiddleRe + b * stride;
+            double* __restrict wi = runTwiddleIm + b * stride;
+            for (int64_t e = 0; e < count; ++e) {
+                wr[e] = tr[e] * pr[e] - ti[e] * pim[e];
+                wi[e] = tr[e] * pim[e] + ti[e] * pr[e];
+            }
         }
         for (int64_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
@@ -629,15 +637,12 @@ bool planFft(FftPlan& plan, int32_t n)
     return true;
 }
 
-bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yIm, int32_t n)
-{
-    FftPlan plan;
-    if (!planFft(plan, n))
-        return false;
-    FftWorkspace work;
-    if (!takeWorkspace(work, plan.largestFactor))
-        return false;
+namespace {
 
+// The permutation and every pass, once the working arrays are held.
+void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const double* xIm, double* yRe,
+               double* yIm)
+{
     const double pi = 4.0 * std::atan(1.0);
     // The reversal feeds a dedicated first pass directly; before a generic
     // one it runs on its own.
@@ -680,5 +685,43 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
             break;
         }
     }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define SIGPLUG_WIDE_PASSES 1
+// The same passes compiled for 256-bit registers, taken where the processor
+// has them. Vectors only run neighbouring offsets (or groups) side by side,
+// each lane with the operations of the plain code, and without fused
+// multiply-adds the results are the same bits.
+__attribute__((target("avx2"), flatten)) void runWidePasses(const FftPlan& plan, FftWorkspace& work,
+                                                              const double* xRe, const double* xIm, double* yRe,
+                                                              double* yIm)
+{
+    runPasses(plan, work, xRe, xIm, yRe, yIm);
+}
+#endif
+
+bool wideAllowed = true;
+
+} // namespace
+
+void allowWideFftPasses(bool allowed) { wideAllowed = allowed; }
+
+bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yIm, int32_t n)
+{
+    FftPlan plan;
+    if (!planFft(plan, n))
+        return false;
+    FftWorkspace work;
+    if (!takeWorkspace(work, plan.largestFactor))
+        return false;
+#ifdef SIGPLUG_WIDE_PASSES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && wideAllowed) {
+        runWidePasses(plan, work, xRe, xIm, yRe, yIm);
+        return true;
+    }
+#endif
+    runPasses(plan, work, xRe, xIm, yRe, yIm);
     return true;
 }

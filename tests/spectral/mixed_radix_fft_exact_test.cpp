@@ -77,14 +77,23 @@ TEST(MixedRadixFftExact, EveryOutputBitEqualsTheLiteralTransform)
         for (const Input& x : inputsOfLength(n)) {
             std::vector<double> wantRe, wantIm;
             literalFft(x.re, x.im, wantRe, wantIm);
-            const double garbage = std::numeric_limits<double>::quiet_NaN();
-            std::vector<double> gotRe(n, garbage), gotIm(n, garbage);
-            ASSERT_TRUE(mixedRadixFft(x.re.data(), x.im.data(), gotRe.data(), gotIm.data(), n)) << n;
-            const int64_t re = firstDifference(gotRe, wantRe), im = firstDifference(gotIm, wantIm);
-            EXPECT_EQ(re, -1) << "n " << n << " (" << factorText(n) << "), " << x.kind << ": Re Y[" << re
-                              << "] = " << (re < 0 ? 0 : gotRe[re]) << ", literal " << (re < 0 ? 0 : wantRe[re]);
-            EXPECT_EQ(im, -1) << "n " << n << " (" << factorText(n) << "), " << x.kind << ": Im Y[" << im
-                              << "] = " << (im < 0 ? 0 : gotIm[im]) << ", literal " << (im < 0 ? 0 : wantIm[im]);
+            // Where the processor has wide registers the plain passes must
+            // agree as well.
+            for (bool wide : {true, false}) {
+                allowWideFftPasses(wide);
+                const double garbage = std::numeric_limits<double>::quiet_NaN();
+                std::vector<double> gotRe(n, garbage), gotIm(n, garbage);
+                const bool done = mixedRadixFft(x.re.data(), x.im.data(), gotRe.data(), gotIm.data(), n);
+                allowWideFftPasses(true);
+                ASSERT_TRUE(done) << n;
+                const std::string where = "n " + std::to_string(n) + " (" + factorText(n) + "), " + x.kind +
+                                          (wide ? "" : ", plain passes");
+                const int64_t re = firstDifference(gotRe, wantRe), im = firstDifference(gotIm, wantIm);
+                EXPECT_EQ(re, -1) << where << ": Re Y[" << re << "] = " << (re < 0 ? 0 : gotRe[re]) << ", literal "
+                                  << (re < 0 ? 0 : wantRe[re]);
+                EXPECT_EQ(im, -1) << where << ": Im Y[" << im << "] = " << (im < 0 ? 0 : gotIm[im]) << ", literal "
+                                  << (im < 0 ? 0 : wantIm[im]);
+            }
         }
 }
 
