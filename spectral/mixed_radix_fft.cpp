@@ -248,6 +248,27 @@ inline void combineUnturned(double* __restrict re, double* __restrict im, int64_
     }
 }
 
+// The same from rows in one place to rows in another.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, int64_t inStride,
+                                double* __restrict outRe, double* __restrict outIm, int64_t outStride,
+                                int64_t count)
+{
+#pragma GCC ivdep
+    for (int64_t e = 0; e < count; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = inRe[b * inStride + e];
+            zi[b] = inIm[b * inStride + e];
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            outRe[b * outStride + e] = zr[b];
+            outIm[b * outStride + e] = zi[b];
+        }
+    }
+}
+
 // First pass fused with the digit reversal, group by group: group g =
 // c_2 + f_2 (c_3 + ...) takes x[k_g + b R_1] with k_g = c_2 R_2 + c_3 R_3 + ...
 template <int R, void (*Butterfly)(double*, double*)>
@@ -282,10 +303,11 @@ void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, 
     }
 }
 
-// The same where the rows of x alias: k = c_2 R_2 + ... + c_m R_m runs
-// through 0 .. R_1 - 1 once, so walking k upwards reads x in order, and g
-// follows by counting the same digits.
-template <int R, void (*Butterfly)(double*, double*)>
+// The same in the order of x: k = c_2 R_2 + ... + c_m R_m runs through
+// 0 .. R_1 - 1 once, so walking k upwards reads x in order, a block of
+// neighbouring groups at a time side by side, and g follows by counting the
+// same digits.
+template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
 void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
     const int32_t* f = plan.factors;
@@ -296,18 +318,22 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
         weight[j] = plan.spans[j] / R;
     int32_t digit[fftFactorCapacity + 1] = {};
     int64_t g = 0;
-    // The R rows of x lie R_1 apart, a multiple of 4 KiB: the rows are
-    // copied a block at a time, the block's groups are combined side by
-    // side, and each group goes to its place.
+    // Where the R rows of x lie a multiple of 4 KiB apart, they are
+    // copied in a block at a time first; the block's groups are combined
+    // side by side, and each group goes to its place.
     for (int64_t k0 = 0; k0 < stride; k0 += blockValues) {
         const int64_t count = std::min(blockValues, stride - k0);
         double blockRe[R * blockValues], blockIm[R * blockValues];
-        for (int b = 0; b < R; ++b)
-            for (int64_t q = 0; q < count; ++q) {
-                blockRe[b * blockValues + q] = xRe[k0 + q + b * stride];
-                blockIm[b * blockValues + q] = xIm[k0 + q + b * stride];
-            }
-        combineUnturned<R, Butterfly>(blockRe, blockIm, blockValues, count);
+        if (CopyRows) {
+            for (int b = 0; b < R; ++b)
+                for (int64_t q = 0; q < count; ++q) {
+                    blockRe[b * blockValues + q] = xRe[k0 + q + b * stride];
+                    blockIm[b * blockValues + q] = xIm[k0 + q + b * stride];
+                }
+            combineUnturned<R, Butterfly>(blockRe, blockIm, blockValues, count);
+        } else {
+            combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
+        }
         for (int64_t q = 0; q < count; ++q) {
             for (int b = 0; b < R; ++b) {
                 yRe[g * R + b] = blockRe[b * blockValues + q];
@@ -333,8 +359,12 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
 template <int R, void (*Butterfly)(double*, double*)>
 void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
+    // The longer butterflies gain from running neighbouring groups side by
+    // side; the short ones, and few groups, do better one group at a time.
     if (rowsAlias(plan.remaining[1]))
-        reversedFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+        reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
+    else if (R >= 5 && plan.remaining[1] >= 16)
+        reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
     else
         directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
