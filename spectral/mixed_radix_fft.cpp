@@ -604,6 +604,23 @@ bool appendFactor(FftPlan& plan, int32_t factor)
     return true;
 }
 
+namespace {
+
+// Appends the radix as long as it divides the rest; false when the table is
+// full. A constant divisor keeps short transforms from paying for divisions.
+template <int32_t Radix>
+bool divideOut(FftPlan& plan, int32_t& rest)
+{
+    while (rest > 1 && rest % Radix == 0) {
+        if (!appendFactor(plan, Radix))
+            return false;
+        rest /= Radix;
+    }
+    return true;
+}
+
+} // namespace
+
 bool factorizeLength(FftPlan& plan, int32_t n)
 {
     plan = FftPlan{};
@@ -616,12 +633,9 @@ bool factorizeLength(FftPlan& plan, int32_t n)
         return true;
     }
     int32_t rest = n;
-    for (int32_t radix : {10, 8, 5, 4, 3, 2})
-        while (rest > 1 && rest % radix == 0) {
-            if (!appendFactor(plan, radix))
-                return false;
-            rest /= radix;
-        }
+    if (!divideOut<10>(plan, rest) || !divideOut<8>(plan, rest) || !divideOut<5>(plan, rest) ||
+        !divideOut<4>(plan, rest) || !divideOut<3>(plan, rest) || !divideOut<2>(plan, rest))
+        return false;
     // 8 x 2 becomes 4 x 4: a radix-4 pass in place of a radix-2 one.
     if (plan.factorCount > 0 && plan.factors[plan.factorCount] == 2)
         for (int32_t j = plan.factorCount - 1; j >= 1; --j)
@@ -649,14 +663,18 @@ bool factorizeLength(FftPlan& plan, int32_t n)
 
 void fillSpans(FftPlan& plan)
 {
+    const int32_t m = plan.factorCount;
     plan.remaining[0] = plan.length;
-    if (plan.factorCount >= 1)
-        plan.spans[1] = 1;
-    for (int32_t i = 1; i <= plan.factorCount; ++i) {
-        if (i > 1)
-            plan.spans[i] = plan.spans[i - 1] * plan.factors[i - 1];
-        plan.remaining[i] = plan.remaining[i - 1] / plan.factors[i];
-    }
+    if (m < 1)
+        return;
+    plan.spans[1] = 1;
+    for (int32_t i = 2; i <= m; ++i)
+        plan.spans[i] = plan.spans[i - 1] * plan.factors[i - 1];
+    // R_i = R_(i-1) / f_i, the same integers built up from R_m = 1 without
+    // dividing.
+    plan.remaining[m] = 1;
+    for (int32_t i = m; i >= 2; --i)
+        plan.remaining[i - 1] = plan.remaining[i] * plan.factors[i];
 }
 
 bool planFft(FftPlan& plan, int32_t n)
@@ -717,7 +735,9 @@ void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const
     }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Not on Windows, whose GCC does not keep the stack aligned for spilled
+// 256-bit registers.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define SIGPLUG_WIDE_PASSES 1
 // The same passes compiled for 256-bit registers, taken where the processor
 // has them. Vectors only run neighbouring offsets (or groups) side by side,
