@@ -248,6 +248,27 @@ inline void combineUnturned(double* __restrict re, double* __restrict im, int64_
     }
 }
 
+// The same from rows in one place to rows in another.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, int64_t inStride,
+                                double* __restrict outRe, double* __restrict outIm, int64_t outStride,
+                                int64_t count)
+{
+#pragma GCC ivdep
+    for (int64_t e = 0; e < count; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = inRe[b * inStride + e];
+            zi[b] = inIm[b * inStride + e];
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            outRe[b * outStride + e] = zr[b];
+            outIm[b * outStride + e] = zi[b];
+        }
+    }
+}
+
 // First pass fused with the digit reversal, group by group: group g =
 // c_2 + f_2 (c_3 + ...) takes x[k_g + b R_1] with k_g = c_2 R_2 + c_3 R_3 + ...
 template <int R, void (*Butterfly)(double*, double*)>
@@ -282,10 +303,11 @@ void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, 
     }
 }
 
-// The same where the rows of x alias: k = c_2 R_2 + ... + c_m R_m runs
-// through 0 .. R_1 - 1 once, so walking k upwards reads x in order, and g
-// follows by counting the same digits.
-template <int R, void (*Butterfly)(double*, double*)>
+// The same in the order of x: k = c_2 R_2 + ... + c_m R_m runs through
+// 0 .. R_1 - 1 once, so walking k upwards reads x in order, a block of
+// neighbouring groups at a time side by side, and g follows by counting the
+// same digits.
+template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
 void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
     const int32_t* f = plan.factors;
@@ -296,18 +318,22 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
         weight[j] = plan.spans[j] / R;
     int32_t digit[fftFactorCapacity + 1] = {};
     int64_t g = 0;
-    // The R rows of x lie R_1 apart, a multiple of 4 KiB: the rows are
-    // copied a block at a time, the block's groups are combined side by
-    // side, and each group goes to its place.
+    // Where the R rows of x lie a multiple of 4 KiB apart, they are
+    // copied in a block at a time first; the block's groups are combined
+    // side by side, and each group goes to its place.
     for (int64_t k0 = 0; k0 < stride; k0 += blockValues) {
         const int64_t count = std::min(blockValues, stride - k0);
         double blockRe[R * blockValues], blockIm[R * blockValues];
-        for (int b = 0; b < R; ++b)
-            for (int64_t q = 0; q < count; ++q) {
-                blockRe[b * blockValues + q] = xRe[k0 + q + b * stride];
-                blockIm[b * blockValues + q] = xIm[k0 + q + b * stride];
-            }
-        combineUnturned<R, Butterfly>(blockRe, blockIm, blockValues, count);
+        if (CopyRows) {
+            for (int b = 0; b < R; ++b)
+                for (int64_t q = 0; q < count; ++q) {
+                    blockRe[b * blockValues + q] = xRe[k0 + q + b * stride];
+                    blockIm[b * blockValues + q] = xIm[k0 + q + b * stride];
+                }
+            combineUnturned<R, Butterfly>(blockRe, blockIm, blockValues, count);
+        } else {
+            combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
+        }
         for (int64_t q = 0; q < count; ++q) {
             for (int b = 0; b < R; ++b) {
                 yRe[g * R + b] = blockRe[b * blockValues + q];
@@ -333,8 +359,12 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
 template <int R, void (*Butterfly)(double*, double*)>
 void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
+    // The longer butterflies gain from running neighbouring groups side by
+    // side; the short ones, and few groups, do better one group at a time.
     if (rowsAlias(plan.remaining[1]))
-        reversedFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+        reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
+    else if (R >= 5 && plan.remaining[1] >= 16)
+        reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
     else
         directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
@@ -396,22 +426,30 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
     double tRe = 1.0, tIm = 0.0;
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
+        // t itself is one chain through the offsets; the higher entries of
+        // each offset only depend on its own t, so they are filled row by
+        // row, neighbouring offsets side by side.
         for (int64_t e = 0; e < count; ++e) {
-            double* wr = runTwiddleRe + e;
-            double* wi = runTwiddleIm + e;
-            wr[0] = 1.0;
-            wi[0] = 0.0;
-            wr[stride] = tRe;
-            wi[stride] = tIm;
-            for (int b = 2; b < R; ++b) {
-                const double pr = wr[(b - 1) * stride], pim = wi[(b - 1) * stride];
-                wr[b * stride] = tRe * pr - tIm * pim;
-                wi[b * stride] = tRe * pim + tIm * pr;
-            }
+            runTwiddleRe[e] = 1.0;
+            runTwiddleIm[e] = 0.0;
+            runTwiddleRe[stride + e] = tRe;
+            runTwiddleIm[stride + e] = tIm;
             const double nr = tRe * stepRe - tIm * stepIm;
             const double ni = tRe * stepIm + tIm * stepRe;
             tRe = nr;
             tIm = ni;
+        }
+        for (int b = 2; b < R; ++b) {
+            const double* __restrict tr = runTwiddleRe + stride;
+            const double* __restrict ti = runTwiddleIm + stride;
+            const double* __restrict pr = runTwiddleRe + (b - 1) * stride;
+            const double* __restrict pim = runTwiddleIm + (b - 1) * stride;
+            double* __restrict wr = runTwiddleRe + b * stride;
+            double* __restrict wi = runTwiddleIm + b * stride;
+            for (int64_t e = 0; e < count; ++e) {
+                wr[e] = tr[e] * pr[e] - ti[e] * pim[e];
+                wi[e] = tr[e] * pim[e] + ti[e] * pr[e];
+            }
         }
         for (int64_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
@@ -566,6 +604,23 @@ bool appendFactor(FftPlan& plan, int32_t factor)
     return true;
 }
 
+namespace {
+
+// Appends the radix as long as it divides the rest; false when the table is
+// full. A constant divisor keeps short transforms from paying for divisions.
+template <int32_t Radix>
+bool divideOut(FftPlan& plan, int32_t& rest)
+{
+    while (rest > 1 && rest % Radix == 0) {
+        if (!appendFactor(plan, Radix))
+            return false;
+        rest /= Radix;
+    }
+    return true;
+}
+
+} // namespace
+
 bool factorizeLength(FftPlan& plan, int32_t n)
 {
     plan = FftPlan{};
@@ -578,12 +633,9 @@ bool factorizeLength(FftPlan& plan, int32_t n)
         return true;
     }
     int32_t rest = n;
-    for (int32_t radix : {10, 8, 5, 4, 3, 2})
-        while (rest > 1 && rest % radix == 0) {
-            if (!appendFactor(plan, radix))
-                return false;
-            rest /= radix;
-        }
+    if (!divideOut<10>(plan, rest) || !divideOut<8>(plan, rest) || !divideOut<5>(plan, rest) ||
+        !divideOut<4>(plan, rest) || !divideOut<3>(plan, rest) || !divideOut<2>(plan, rest))
+        return false;
     // 8 x 2 becomes 4 x 4: a radix-4 pass in place of a radix-2 one.
     if (plan.factorCount > 0 && plan.factors[plan.factorCount] == 2)
         for (int32_t j = plan.factorCount - 1; j >= 1; --j)
@@ -611,14 +663,18 @@ bool factorizeLength(FftPlan& plan, int32_t n)
 
 void fillSpans(FftPlan& plan)
 {
+    const int32_t m = plan.factorCount;
     plan.remaining[0] = plan.length;
-    if (plan.factorCount >= 1)
-        plan.spans[1] = 1;
-    for (int32_t i = 1; i <= plan.factorCount; ++i) {
-        if (i > 1)
-            plan.spans[i] = plan.spans[i - 1] * plan.factors[i - 1];
-        plan.remaining[i] = plan.remaining[i - 1] / plan.factors[i];
-    }
+    if (m < 1)
+        return;
+    plan.spans[1] = 1;
+    for (int32_t i = 2; i <= m; ++i)
+        plan.spans[i] = plan.spans[i - 1] * plan.factors[i - 1];
+    // R_i = R_(i-1) / f_i, the same integers built up from R_m = 1 without
+    // dividing.
+    plan.remaining[m] = 1;
+    for (int32_t i = m; i >= 2; --i)
+        plan.remaining[i - 1] = plan.remaining[i] * plan.factors[i];
 }
 
 bool planFft(FftPlan& plan, int32_t n)
@@ -629,15 +685,12 @@ bool planFft(FftPlan& plan, int32_t n)
     return true;
 }
 
-bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yIm, int32_t n)
-{
-    FftPlan plan;
-    if (!planFft(plan, n))
-        return false;
-    FftWorkspace work;
-    if (!takeWorkspace(work, plan.largestFactor))
-        return false;
+namespace {
 
+// The permutation and every pass, once the working arrays are held.
+void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const double* xIm, double* yRe,
+               double* yIm)
+{
     const double pi = 4.0 * std::atan(1.0);
     // The reversal feeds a dedicated first pass directly; before a generic
     // one it runs on its own.
@@ -680,5 +733,45 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
             break;
         }
     }
+}
+
+// Not on Windows, whose GCC does not keep the stack aligned for spilled
+// 256-bit registers.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+#define SIGPLUG_WIDE_PASSES 1
+// The same passes compiled for 256-bit registers, taken where the processor
+// has them. Vectors only run neighbouring offsets (or groups) side by side,
+// each lane with the operations of the plain code, and without fused
+// multiply-adds the results are the same bits.
+__attribute__((target("avx2"), flatten)) void runWidePasses(const FftPlan& plan, FftWorkspace& work,
+                                                              const double* xRe, const double* xIm, double* yRe,
+                                                              double* yIm)
+{
+    runPasses(plan, work, xRe, xIm, yRe, yIm);
+}
+#endif
+
+bool wideAllowed = true;
+
+} // namespace
+
+void allowWideFftPasses(bool allowed) { wideAllowed = allowed; }
+
+bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yIm, int32_t n)
+{
+    FftPlan plan;
+    if (!planFft(plan, n))
+        return false;
+    FftWorkspace work;
+    if (!takeWorkspace(work, plan.largestFactor))
+        return false;
+#ifdef SIGPLUG_WIDE_PASSES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && wideAllowed) {
+        runWidePasses(plan, work, xRe, xIm, yRe, yIm);
+        return true;
+    }
+#endif
+    runPasses(plan, work, xRe, xIm, yRe, yIm);
     return true;
 }

@@ -35,3 +35,8 @@ bool planFft(FftPlan& plan, int32_t n);
 // x is left unchanged. False, with y undefined and a diagnostic on stderr,
 // when the working storage cannot be had or n is outside the domain.
 bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yIm, int32_t n);
+
+// Whether the transform may take its wide-register passes where the
+// processor has them (the default). Both kinds give the same bits; tests
+// turn the wide ones off to see that.
+void allowWideFftPasses(bool allowed);
