@@ -24,8 +24,11 @@ std::string factorText(int32_t n)
     FftPlan plan;
     planFft(plan, n);
     std::string text;
-    for (int32_t i = 1; i <= plan.factorCount; ++i)
-        text += (i > 1 ? "," : "") + std::to_string(plan.factors[i]);
+    for (int32_t i = 1; i <= plan.factorCount; ++i) {
+        if (i > 1)
+            text += ',';
+        text += std::to_string(plan.factors[i]);
+    }
     return text;
 }
 
