@@ -369,32 +369,28 @@ void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double
         directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
 
-// Turns and combines the points of offsets begin .. end - 1: point b of
-// offset e at re[b * rowStride + e], its twiddle at tw[b * twStride + e].
-// With firstUnturned the offset at begin is offset 0, which is not turned.
-// Offsets are independent of each other, which lets the compiler work on
-// neighbouring ones side by side with the same elementwise operations.
+// Turns and combines the points of offsets 0 .. count - 1: point b of offset
+// e at re[b * rowStride + e], its twiddle at tw[b * twStride + e]. With
+// firstUnturned offset 0 is the pass's offset 0, which is not turned (a
+// product with 1 + 0i could change the sign of a zero): its points are kept
+// aside, the run goes through every offset in one loop, and offset 0 is then
+// combined again from the kept points. Offsets are independent of each
+// other, which lets the compiler work on neighbouring ones side by side with
+// the same elementwise operations, without a scalar remainder for the short
+// passes.
 template <int R, void (*Butterfly)(double*, double*)>
 inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
                            const double* __restrict twr, const double* __restrict twi, int64_t twStride,
-                           int64_t begin, int64_t end, bool firstUnturned)
+                           int64_t count, bool firstUnturned)
 {
-    int64_t e = begin;
-    if (firstUnturned && e < end) {
-        double zr[R], zi[R];
+    double keptRe[R] = {}, keptIm[R] = {};
+    if (firstUnturned)
         for (int b = 0; b < R; ++b) {
-            zr[b] = re[b * rowStride + e];
-            zi[b] = im[b * rowStride + e];
+            keptRe[b] = re[b * rowStride];
+            keptIm[b] = im[b * rowStride];
         }
-        Butterfly(zr, zi);
-        for (int b = 0; b < R; ++b) {
-            re[b * rowStride + e] = zr[b];
-            im[b * rowStride + e] = zi[b];
-        }
-        ++e;
-    }
 #pragma GCC ivdep
-    for (; e < end; ++e) {
+    for (int64_t e = 0; e < count; ++e) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
             zr[b] = re[b * rowStride + e];
@@ -410,6 +406,13 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
         for (int b = 0; b < R; ++b) {
             re[b * rowStride + e] = zr[b];
             im[b * rowStride + e] = zi[b];
+        }
+    }
+    if (firstUnturned) {
+        Butterfly(keptRe, keptIm);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride] = keptRe[b];
+            im[b * rowStride] = keptIm[b];
         }
     }
 }
@@ -455,8 +458,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
             if (!rowsAlias(spanP)) {
-                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, 0, count,
-                                             d0 == 0);
+                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count, d0 == 0);
                 continue;
             }
             // Aliasing rows are worked on a block at a time, as in the
@@ -470,7 +472,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                         blockIm[b * blockValues + j] = baseIm[b * spanP + e0 + j];
                     }
                 turnAndCombine<R, Butterfly>(blockRe, blockIm, blockValues, runTwiddleRe + e0, runTwiddleIm + e0, stride,
-                                             0, q, d0 == 0 && e0 == 0);
+                                             q, d0 == 0 && e0 == 0);
                 for (int b = 0; b < R; ++b)
                     for (int64_t j = 0; j < q; ++j) {
                         baseRe[b * spanP + e0 + j] = blockRe[b * blockValues + j];
