@@ -377,8 +377,9 @@ void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double
 // combined again from the kept points. Offsets are independent of each
 // other, which lets the compiler work on neighbouring ones side by side with
 // the same elementwise operations, without a scalar remainder for the short
-// passes.
-template <int R, void (*Butterfly)(double*, double*)>
+// passes. With OwnTwiddles only the row of t is read, and the higher entries
+// are formed on the way by the same products as in the table.
+template <int R, void (*Butterfly)(double*, double*), bool OwnTwiddles = false>
 inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
                            const double* __restrict twr, const double* __restrict twi, int64_t twStride,
                            int64_t count, bool firstUnturned)
@@ -396,8 +397,17 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
             zr[b] = re[b * rowStride + e];
             zi[b] = im[b * rowStride + e];
         }
+        double wr = twr[twStride + e], wi = twi[twStride + e];
+        const double tr = wr, ti = wi;
         for (int b = 1; b < R; ++b) {
-            const double wr = twr[b * twStride + e], wi = twi[b * twStride + e];
+            if (OwnTwiddles && b > 1) {
+                const double nr = tr * wr - ti * wi;
+                wi = tr * wi + ti * wr;
+                wr = nr;
+            } else if (b > 1) {
+                wr = twr[b * twStride + e];
+                wi = twi[b * twStride + e];
+            }
             const double t = zr[b] * wr - zi[b] * wi;
             zi[b] = zr[b] * wi + zi[b] * wr;
             zr[b] = t;
@@ -442,7 +452,9 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             tRe = nr;
             tIm = ni;
         }
-        for (int b = 2; b < R; ++b) {
+        // A single group uses each entry once: it forms them itself.
+        const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
+        for (int b = 2; b < R && !ownTwiddles; ++b) {
             const double* __restrict tr = runTwiddleRe + stride;
             const double* __restrict ti = runTwiddleIm + stride;
             const double* __restrict pr = runTwiddleRe + (b - 1) * stride;
@@ -457,6 +469,11 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
         for (int64_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
+            if (ownTwiddles) {
+                turnAndCombine<R, Butterfly, true>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count,
+                                                   d0 == 0);
+                continue;
+            }
             if (!rowsAlias(spanP)) {
                 turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count, d0 == 0);
                 continue;
