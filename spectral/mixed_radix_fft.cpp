@@ -356,15 +356,67 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
     }
 }
 
+// The same with the groups of one value of c_2 .. c_(m-1) side by side: as
+// c_m runs through 0 .. f_m - 1 their points are neighbours in x (R_m = 1),
+// and their results lie P_m apart in y.
+template <int R, void (*Butterfly)(double*, double*)>
+void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
+                        double* __restrict yRe, double* __restrict yIm)
+{
+    const int32_t* f = plan.factors;
+    const int32_t m = plan.factorCount;
+    const int64_t stride = plan.remaining[1], lanes = f[m], laneStep = plan.spans[m];
+    int64_t weight[fftFactorCapacity + 1] = {}; // of digit j in g: P_j / f_1
+    for (int32_t j = 2; j <= m; ++j)
+        weight[j] = plan.spans[j] / R;
+    int32_t digit[fftFactorCapacity + 1] = {};
+    int64_t g = 0;
+    for (int64_t k0 = 0; k0 < stride; k0 += lanes) {
+#pragma GCC ivdep
+        for (int64_t e = 0; e < lanes; ++e) {
+            double zr[R], zi[R];
+            for (int b = 0; b < R; ++b) {
+                zr[b] = xRe[k0 + e + b * stride];
+                zi[b] = xIm[k0 + e + b * stride];
+            }
+            Butterfly(zr, zi);
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + e * laneStep + b] = zr[b];
+                yIm[g * R + e * laneStep + b] = zi[b];
+            }
+        }
+        // k0 + f_m: c_(m-1) counts next, carrying towards c_2.
+        int32_t j = m - 1;
+        if (j < 2)
+            break;
+        ++digit[j];
+        g += weight[j];
+        while (j > 2 && digit[j] == f[j]) {
+            digit[j] = 0;
+            g -= f[j] * weight[j];
+            --j;
+            ++digit[j];
+            g += weight[j];
+        }
+    }
+}
+
+constexpr int64_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
+
 template <int R, void (*Butterfly)(double*, double*)>
 void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
     // The longer butterflies gain from running neighbouring groups side by
-    // side; the short ones, and few groups, do better one group at a time.
+    // side; the short ones, and few groups, do better one group at a time
+    // unless x is too long to stay in the first-level cache while its rows
+    // are visited out of order: then radix 4 reads it in order, f_m groups
+    // side by side (a multiple of 4 fills whole vectors).
     if (rowsAlias(plan.remaining[1]))
         reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
     else if (R >= 5 && plan.remaining[1] >= 16)
         reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
+    else if (R == 4 && plan.length > l1Values && plan.factors[plan.factorCount] % 4 == 0)
+        lastDigitFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
     else
         directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
