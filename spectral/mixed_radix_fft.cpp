@@ -482,6 +482,8 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
 // One later pass (P > 1) of a dedicated radix R. Offsets are visited in
 // runs, each run over every group, so that a group's points stay in cache;
 // every value is the one the offset-by-offset order gives.
+constexpr int64_t chainChunk = 32; // offsets whose t is formed ahead of combining them
+
 template <int R, void (*Butterfly)(double*, double*)>
 void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, double stepRe, double stepIm)
 {
@@ -491,6 +493,27 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
     double tRe = 1.0, tIm = 0.0;
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
+        // A single group uses each entry once: it forms them itself, and
+        // takes t a few offsets at a time, so that the chain of t, which
+        // waits on each product in turn, overlaps with combining the offsets
+        // before.
+        const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
+        if (ownTwiddles) {
+            for (int64_t c0 = 0; c0 < count; c0 += chainChunk) {
+                const int64_t chunk = std::min(chainChunk, count - c0);
+                for (int64_t e = c0; e < c0 + chunk; ++e) {
+                    runTwiddleRe[stride + e] = tRe;
+                    runTwiddleIm[stride + e] = tIm;
+                    const double nr = tRe * stepRe - tIm * stepIm;
+                    const double ni = tRe * stepIm + tIm * stepRe;
+                    tRe = nr;
+                    tIm = ni;
+                }
+                turnAndCombine<R, Butterfly, true>(yRe + d0 + c0, yIm + d0 + c0, spanP, runTwiddleRe + c0,
+                                                   runTwiddleIm + c0, stride, chunk, d0 == 0 && c0 == 0);
+            }
+            continue;
+        }
         // t itself is one chain through the offsets; the higher entries of
         // each offset only depend on its own t, so they are filled row by
         // row, neighbouring offsets side by side.
@@ -504,9 +527,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             tRe = nr;
             tIm = ni;
         }
-        // A single group uses each entry once: it forms them itself.
-        const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
-        for (int b = 2; b < R && !ownTwiddles; ++b) {
+        for (int b = 2; b < R; ++b) {
             const double* __restrict tr = runTwiddleRe + stride;
             const double* __restrict ti = runTwiddleIm + stride;
             const double* __restrict pr = runTwiddleRe + (b - 1) * stride;
@@ -521,11 +542,6 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
         for (int64_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
-            if (ownTwiddles) {
-                turnAndCombine<R, Butterfly, true>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count,
-                                                   d0 == 0);
-                continue;
-            }
             if (!rowsAlias(spanP)) {
                 turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count, d0 == 0);
                 continue;
