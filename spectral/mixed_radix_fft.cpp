@@ -356,52 +356,110 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
     }
 }
 
+// The same with the groups of one value of c_2 .. c_(m-1) side by side: as
+// c_m runs through 0 .. f_m - 1 their points are neighbours in x (R_m = 1),
+// and their results lie P_m apart in y.
+template <int R, void (*Butterfly)(double*, double*)>
+void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
+                        double* __restrict yRe, double* __restrict yIm)
+{
+    const int32_t* f = plan.factors;
+    const int32_t m = plan.factorCount;
+    const int64_t stride = plan.remaining[1], lanes = f[m], laneStep = plan.spans[m];
+    int64_t weight[fftFactorCapacity + 1] = {}; // of digit j in g: P_j / f_1
+    for (int32_t j = 2; j <= m; ++j)
+        weight[j] = plan.spans[j] / R;
+    int32_t digit[fftFactorCapacity + 1] = {};
+    int64_t g = 0;
+    for (int64_t k0 = 0; k0 < stride; k0 += lanes) {
+#pragma GCC ivdep
+        for (int64_t e = 0; e < lanes; ++e) {
+            double zr[R], zi[R];
+            for (int b = 0; b < R; ++b) {
+                zr[b] = xRe[k0 + e + b * stride];
+                zi[b] = xIm[k0 + e + b * stride];
+            }
+            Butterfly(zr, zi);
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + e * laneStep + b] = zr[b];
+                yIm[g * R + e * laneStep + b] = zi[b];
+            }
+        }
+        // k0 + f_m: c_(m-1) counts next, carrying towards c_2.
+        int32_t j = m - 1;
+        if (j < 2)
+            break;
+        ++digit[j];
+        g += weight[j];
+        while (j > 2 && digit[j] == f[j]) {
+            digit[j] = 0;
+            g -= f[j] * weight[j];
+            --j;
+            ++digit[j];
+            g += weight[j];
+        }
+    }
+}
+
+constexpr int64_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
+
 template <int R, void (*Butterfly)(double*, double*)>
 void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
     // The longer butterflies gain from running neighbouring groups side by
-    // side; the short ones, and few groups, do better one group at a time.
+    // side; the short ones, and few groups, do better one group at a time
+    // unless x is too long to stay in the first-level cache while its rows
+    // are visited out of order: then radix 4 reads it in order, f_m groups
+    // side by side (a multiple of 4 fills whole vectors).
     if (rowsAlias(plan.remaining[1]))
         reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
     else if (R >= 5 && plan.remaining[1] >= 16)
         reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
+    else if (R == 4 && plan.length > l1Values && plan.factors[plan.factorCount] % 4 == 0)
+        lastDigitFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
     else
         directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
 }
 
-// Turns and combines the points of offsets begin .. end - 1: point b of
-// offset e at re[b * rowStride + e], its twiddle at tw[b * twStride + e].
-// With firstUnturned the offset at begin is offset 0, which is not turned.
-// Offsets are independent of each other, which lets the compiler work on
-// neighbouring ones side by side with the same elementwise operations.
-template <int R, void (*Butterfly)(double*, double*)>
+// Turns and combines the points of offsets 0 .. count - 1: point b of offset
+// e at re[b * rowStride + e], its twiddle at tw[b * twStride + e]. With
+// firstUnturned offset 0 is the pass's offset 0, which is not turned (a
+// product with 1 + 0i could change the sign of a zero): its points are kept
+// aside, the run goes through every offset in one loop, and offset 0 is then
+// combined again from the kept points. Offsets are independent of each
+// other, which lets the compiler work on neighbouring ones side by side with
+// the same elementwise operations, without a scalar remainder for the short
+// passes. With OwnTwiddles only the row of t is read, and the higher entries
+// are formed on the way by the same products as in the table.
+template <int R, void (*Butterfly)(double*, double*), bool OwnTwiddles = false>
 inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
                            const double* __restrict twr, const double* __restrict twi, int64_t twStride,
-                           int64_t begin, int64_t end, bool firstUnturned)
+                           int64_t count, bool firstUnturned)
 {
-    int64_t e = begin;
-    if (firstUnturned && e < end) {
-        double zr[R], zi[R];
+    double keptRe[R] = {}, keptIm[R] = {};
+    if (firstUnturned)
         for (int b = 0; b < R; ++b) {
-            zr[b] = re[b * rowStride + e];
-            zi[b] = im[b * rowStride + e];
+            keptRe[b] = re[b * rowStride];
+            keptIm[b] = im[b * rowStride];
         }
-        Butterfly(zr, zi);
-        for (int b = 0; b < R; ++b) {
-            re[b * rowStride + e] = zr[b];
-            im[b * rowStride + e] = zi[b];
-        }
-        ++e;
-    }
 #pragma GCC ivdep
-    for (; e < end; ++e) {
+    for (int64_t e = 0; e < count; ++e) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
             zr[b] = re[b * rowStride + e];
             zi[b] = im[b * rowStride + e];
         }
+        double wr = twr[twStride + e], wi = twi[twStride + e];
+        const double tr = wr, ti = wi;
         for (int b = 1; b < R; ++b) {
-            const double wr = twr[b * twStride + e], wi = twi[b * twStride + e];
+            if (OwnTwiddles && b > 1) {
+                const double nr = tr * wr - ti * wi;
+                wi = tr * wi + ti * wr;
+                wr = nr;
+            } else if (b > 1) {
+                wr = twr[b * twStride + e];
+                wi = twi[b * twStride + e];
+            }
             const double t = zr[b] * wr - zi[b] * wi;
             zi[b] = zr[b] * wi + zi[b] * wr;
             zr[b] = t;
@@ -412,11 +470,20 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
             im[b * rowStride + e] = zi[b];
         }
     }
+    if (firstUnturned) {
+        Butterfly(keptRe, keptIm);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride] = keptRe[b];
+            im[b * rowStride] = keptIm[b];
+        }
+    }
 }
 
 // One later pass (P > 1) of a dedicated radix R. Offsets are visited in
 // runs, each run over every group, so that a group's points stay in cache;
 // every value is the one the offset-by-offset order gives.
+constexpr int64_t chainChunk = 32; // offsets whose t is formed ahead of combining them
+
 template <int R, void (*Butterfly)(double*, double*)>
 void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, double stepRe, double stepIm)
 {
@@ -426,6 +493,27 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
     double tRe = 1.0, tIm = 0.0;
     for (int64_t d0 = 0; d0 < spanP; d0 += run) {
         const int64_t count = std::min(run, spanP - d0);
+        // A single group uses each entry once: it forms them itself, and
+        // takes t a few offsets at a time, so that the chain of t, which
+        // waits on each product in turn, overlaps with combining the offsets
+        // before.
+        const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
+        if (ownTwiddles) {
+            for (int64_t c0 = 0; c0 < count; c0 += chainChunk) {
+                const int64_t chunk = std::min(chainChunk, count - c0);
+                for (int64_t e = c0; e < c0 + chunk; ++e) {
+                    runTwiddleRe[stride + e] = tRe;
+                    runTwiddleIm[stride + e] = tIm;
+                    const double nr = tRe * stepRe - tIm * stepIm;
+                    const double ni = tRe * stepIm + tIm * stepRe;
+                    tRe = nr;
+                    tIm = ni;
+                }
+                turnAndCombine<R, Butterfly, true>(yRe + d0 + c0, yIm + d0 + c0, spanP, runTwiddleRe + c0,
+                                                   runTwiddleIm + c0, stride, chunk, d0 == 0 && c0 == 0);
+            }
+            continue;
+        }
         // t itself is one chain through the offsets; the higher entries of
         // each offset only depend on its own t, so they are filled row by
         // row, neighbouring offsets side by side.
@@ -455,8 +543,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
             if (!rowsAlias(spanP)) {
-                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, 0, count,
-                                             d0 == 0);
+                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count, d0 == 0);
                 continue;
             }
             // Aliasing rows are worked on a block at a time, as in the
@@ -470,7 +557,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                         blockIm[b * blockValues + j] = baseIm[b * spanP + e0 + j];
                     }
                 turnAndCombine<R, Butterfly>(blockRe, blockIm, blockValues, runTwiddleRe + e0, runTwiddleIm + e0, stride,
-                                             0, q, d0 == 0 && e0 == 0);
+                                             q, d0 == 0 && e0 == 0);
                 for (int b = 0; b < R; ++b)
                     for (int64_t j = 0; j < q; ++j) {
                         baseRe[b * spanP + e0 + j] = blockRe[b * blockValues + j];
