@@ -92,12 +92,16 @@ int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t off
     return moved;
 }
 
-int64_t PlatformFile::readFullyAt(void* buffer, std::size_t bytes, int64_t offset)
+namespace {
+
+// Repeats step(offset into the buffer, bytes left) until every byte has
+// moved or a step moves nothing: the bytes moved, or -1 when a step fails.
+template <class Step>
+int64_t moveFully(std::size_t bytes, Step step)
 {
-    auto* next = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < bytes) {
-        const int64_t moved = readAt(next + done, bytes - done, offset + static_cast<int64_t>(done));
+        const int64_t moved = step(done, bytes - done);
         if (moved < 0)
             return -1;
         if (moved == 0)
@@ -107,19 +111,22 @@ int64_t PlatformFile::readFullyAt(void* buffer, std::size_t bytes, int64_t offse
     return static_cast<int64_t>(done);
 }
 
+} // namespace
+
+int64_t PlatformFile::readFullyAt(void* buffer, std::size_t bytes, int64_t offset)
+{
+    auto* bytesIn = static_cast<unsigned char*>(buffer);
+    return moveFully(bytes, [&](std::size_t done, std::size_t left) {
+        return readAt(bytesIn + done, left, offset + static_cast<int64_t>(done));
+    });
+}
+
 int64_t PlatformFile::writeFullyAt(const void* buffer, std::size_t bytes, int64_t offset)
 {
-    const auto* next = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < bytes) {
-        const int64_t moved = writeAt(next + done, bytes - done, offset + static_cast<int64_t>(done));
-        if (moved < 0)
-            return -1;
-        if (moved == 0)
-            break;
-        done += static_cast<std::size_t>(moved);
-    }
-    return static_cast<int64_t>(done);
+    const auto* bytesOut = static_cast<const unsigned char*>(buffer);
+    return moveFully(bytes, [&](std::size_t done, std::size_t left) {
+        return writeAt(bytesOut + done, left, offset + static_cast<int64_t>(done));
+    });
 }
 
 bool PlatformFile::close()
