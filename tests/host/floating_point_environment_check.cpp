@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,22 @@ Environment currentEnvironment()
 #error "the floating-point environment check is written for x86"
 #endif
 
+// A host array that goes back to the stand-in host with its last holder.
+std::shared_ptr<ComplexArray> hostArray(int32_t rows, int32_t cols, bool complex)
+{
+    auto array = std::shared_ptr<ComplexArray>(new ComplexArray{}, [](ComplexArray* a) {
+        standinReleaseArray(a);
+        delete a;
+    });
+    if (standinCreateArray(array.get(), rows, cols, complex ? 1 : 0) == 0)
+        return nullptr;
+    return array;
+}
+
 // Arguments built by the caller; the records live as long as the call.
 struct Argument {
     ComplexScalar scalar{};
-    ComplexArray array{};
+    std::shared_ptr<ComplexArray> array;
     HostString text{};
     std::string path;
     int32_t kind = Scalar;
@@ -82,8 +95,7 @@ Argument matrix(int32_t rows, int32_t cols, uint32_t seed, bool complex = false)
 {
     Argument a;
     a.kind = Array;
-    if (standinCreateArray(&a.array, rows, cols, complex ? 1 : 0) == 0)
-        return a;
+    a.array = hostArray(rows, cols, complex);
     uint32_t state = seed;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -91,9 +103,9 @@ Argument matrix(int32_t rows, int32_t cols, uint32_t seed, bool complex = false)
     };
     for (int32_t c = 0; c < cols; ++c)
         for (int32_t r = 0; r < rows; ++r) {
-            a.array.realColumns[c][r] = r % 97 == 13 ? 3e-310 * next() : next();
+            a.array->realColumns[c][r] = r % 97 == 13 ? 3e-310 * next() : next();
             if (complex)
-                a.array.imagColumns[c][r] = next();
+                a.array->imagColumns[c][r] = next();
         }
     return a;
 }
@@ -102,9 +114,9 @@ Argument codes(const std::string& text)
 {
     Argument a;
     a.kind = Array;
-    standinCreateArray(&a.array, static_cast<int32_t>(text.size()), 1, 0);
+    a.array = hostArray(static_cast<int32_t>(text.size()), 1, false);
     for (std::size_t k = 0; k < text.size(); ++k)
-        a.array.realColumns[0][k] = static_cast<unsigned char>(text[k]);
+        a.array->realColumns[0][k] = static_cast<unsigned char>(text[k]);
     return a;
 }
 
@@ -161,7 +173,7 @@ Outcome run(const FunctionInfo& info, std::vector<Argument>& arguments, const st
             a.text.text = a.path.c_str();
             records.push_back(&a.text);
         } else if (a.kind == Array) {
-            records.push_back(&a.array);
+            records.push_back(a.array.get());
         } else {
             records.push_back(&a.scalar);
         }
@@ -201,9 +213,9 @@ Outcome run(const FunctionInfo& info, std::vector<Argument>& arguments, const st
 
 Argument scaled(Argument a, double factor)
 {
-    for (int32_t c = 0; c < a.array.cols; ++c)
-        for (int32_t r = 0; r < a.array.rows; ++r)
-            a.array.realColumns[c][r] *= factor;
+    for (int32_t c = 0; c < a.array->cols; ++c)
+        for (int32_t r = 0; r < a.array->rows; ++r)
+            a.array->realColumns[c][r] *= factor;
     return a;
 }
 
@@ -263,13 +275,6 @@ bool prepareInputs(const fs::path& dir)
     return true;
 }
 
-void releaseArguments(std::vector<Argument>& arguments)
-{
-    for (Argument& a : arguments)
-        if (a.kind == Array)
-            standinReleaseArray(&a.array);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,10 +304,11 @@ int main(int argc, char** argv)
         const FunctionInfo* header = standinFindFunction("ReadWavHdr");
         Argument hdr;
         hdr.kind = Array;
+        hdr.array = hostArray(1, 1, false);
         std::vector<Argument> arguments{file(dir / "in.wav")};
         std::vector<const void*> records{&arguments[0].text};
         arguments[0].text.text = arguments[0].path.c_str();
-        if (header == nullptr || invoke(*header, &hdr.array, records.data()) != 0) {
+        if (header == nullptr || invoke(*header, hdr.array.get(), records.data()) != 0) {
             std::fprintf(stderr, "floating_point_environment_check: no WAVE header\n");
             return 2;
         }
@@ -319,7 +325,7 @@ int main(int argc, char** argv)
         }
         const Outcome expected = run(*info, c.arguments, c.writes, normal);
         const Outcome got = run(*info, c.arguments, c.writes, hostile);
-        releaseArguments(c.arguments);
+        c.arguments.clear();
         std::string problem;
         if (expected.code != 0)
             problem = "returned " + std::to_string(expected.code) + " in the normal environment";
