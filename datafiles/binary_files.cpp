@@ -96,7 +96,7 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     if (!buffer)
         return InsufficientMemory;
 
-    OpenFile file = openFile(fn->text, append ? "ab" : "wb");
+    BufferedFile file = openFile(fn->text, append ? "ab" : "wb");
     if (!file)
         return ErrorOpeningFile;
 

@@ -50,14 +50,14 @@ bool buildFormat(const ComplexArray& vector, std::size_t limit, std::array<char,
     return true;
 }
 
-OpenFile openText(const HostString* fn, const ComplexScalar* A)
+BufferedFile openText(const HostString* fn, const ComplexScalar* A)
 {
     // Plain "w" and "a" are the text modes of C streams.
     return openFile(fn->text, truncateToInt32(A->real) == 0 ? "w" : "a");
 }
 
 // Closes the file; a failure now or earlier is a write error.
-uint32_t finish(OpenFile& file, bool written)
+uint32_t finish(BufferedFile& file, bool written)
 {
     written = written && std::ferror(file.get()) == 0;
     const bool closed = closeFile(file);
@@ -73,7 +73,7 @@ double element(const ComplexArray& x, int64_t e)
 
 uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* S)
 {
-    OpenFile file = openText(fn, A);
+    BufferedFile file = openText(fn, A);
     if (!file)
         return ErrorOpeningFile;
     bool written = true;
@@ -103,7 +103,7 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     if (perLine < 1)
         return WrongArraySize;
 
-    OpenFile file = openText(fn, A);
+    BufferedFile file = openText(fn, A);
     if (!file)
         return ErrorOpeningFile;
 
@@ -145,7 +145,7 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
         tokens[tokenCount++] = text.data() + start;
     }
 
-    OpenFile file = openText(fn, A);
+    BufferedFile file = openText(fn, A);
     if (!file)
         return ErrorOpeningFile;
 

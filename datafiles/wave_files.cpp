@@ -34,7 +34,7 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
 {
     if (!allocateResult(result, HeaderRows, 1))
         return InsufficientMemory;
-    OpenFile file = openFile(fn->text, "rb");
+    BufferedFile file = openFile(fn->text, "rb");
     if (!file)
         return ErrorOpeningFile;
 
@@ -81,7 +81,7 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
 
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
-    OpenFile file = openFile(fn->text, "rb");
+    BufferedFile file = openFile(fn->text, "rb");
     if (!file)
         return ErrorOpeningFile;
     auto buffer = takeWorkingArray<unsigned char>(samples * width);
@@ -144,7 +144,7 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     else
         encodeSampleBlock<Int16>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
 
-    OpenFile file = openFile(fn->text, "wb");
+    BufferedFile file = openFile(fn->text, "wb");
     if (!file)
         return ErrorOpeningFile;
     const auto bytes = static_cast<std::size_t>(headerBytes + dataBytes);

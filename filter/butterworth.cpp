@@ -5,6 +5,7 @@
 
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
+#include "host/platform_math.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
 
@@ -16,7 +17,7 @@ void butterworthStages(int32_t pass, double cutoff, int32_t stages, std::span<do
     const int64_t n = stages;
     // Pre-warped cutoff; h is t^2 for the low pass and 1 for the high pass,
     // m the sign of b1.
-    const double t = std::tan(pi * cutoff);
+    const double t = platform::tan(pi * cutoff);
     const double h = (2.0 - a) * (t * t) + (a - 1.0);
     const double m = 3.0 - 2.0 * a;
     for (int64_t i = 0; i < n; ++i) {

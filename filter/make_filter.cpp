@@ -105,7 +105,7 @@ void writeArgumentList(const DesignerCall& call, std::FILE* file)
 
 ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter, int32_t pass, int32_t order)
 {
-    OpenFile file = openFile("filtin.txt", "w");
+    BufferedFile file = openFile("filtin.txt", "w");
     if (!file)
         return ErrorOpeningFile;
     std::fprintf(file.get(), "filter type: %d\n", type);
@@ -119,7 +119,7 @@ ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter
 
 ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
 {
-    OpenFile file = openFile("filtout.txt", "w");
+    BufferedFile file = openFile("filtout.txt", "w");
     if (!file)
         return ErrorOpeningFile;
     std::fprintf(file.get(), "command line: %s\n", call.commandLine);

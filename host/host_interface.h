@@ -7,6 +7,26 @@
 
 #include <stdint.h>
 
+/* Calling conventions, stated once. The loader calls a library's entry point,
+ * and the entry point the run time's initialiser, with the standard
+ * convention of the platform's DLL entries; user functions and the host
+ * operations use the C convention. Both are the only convention on x86-64. */
+#if defined(_WIN32) && defined(__i386__)
+#define SIGPLUG_ENTRY_CALL __stdcall
+#define SIGPLUG_C_CALL __cdecl
+#else
+#define SIGPLUG_ENTRY_CALL
+#define SIGPLUG_C_CALL
+#endif
+
+/* What the plug-in exports as a Windows DLL: its entry point and the
+ * testing hooks (host/testing_hooks.h), nothing else. */
+#if defined(_WIN32) && defined(SIGPLUG_BUILDING_PLUGIN)
+#define SIGPLUG_EXPORT __declspec(dllexport)
+#else
+#define SIGPLUG_EXPORT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -43,7 +63,7 @@ typedef enum ValueKind {
 /* Any user function's address. The host calls it as
  * uint32_t entry(result, argument 1, ..., argument argCount), every
  * parameter a pointer to its record; 0 is success, else an error code. */
-typedef void (*UserFunctionAddress)(void);
+typedef void(SIGPLUG_C_CALL* UserFunctionAddress)(void);
 
 enum { MaxUserFunctionArguments = 10 };
 
@@ -59,14 +79,16 @@ typedef struct FunctionInfo {
 } FunctionInfo;
 
 /* Host operations; each returns nonzero on success. */
-int32_t CreateUserErrorMessageTable(void* instance, int32_t count, const char* const* messages);
-int32_t CreateUserFunction(void* instance, const FunctionInfo* info);
-int32_t MathcadArrayAllocate(ComplexArray* array, int32_t rows, int32_t cols, int32_t allocateReal,
-                             int32_t allocateImaginary);
+int32_t SIGPLUG_C_CALL CreateUserErrorMessageTable(void* instance, int32_t count, const char* const* messages);
+int32_t SIGPLUG_C_CALL CreateUserFunction(void* instance, const FunctionInfo* info);
+int32_t SIGPLUG_C_CALL MathcadArrayAllocate(ComplexArray* array, int32_t rows, int32_t cols, int32_t allocateReal,
+                                            int32_t allocateImaginary);
 
 /* The C run-time initialiser that the library entry point forwards every
- * notification to (the name is the run time's own). */
-int32_t _CRT_INIT(void* instance, uint32_t notification, void* reserved);
+ * notification to (the name is the run time's own). The stand-in host
+ * provides it; a Windows build uses its run time's DLL start-up in its place
+ * (host/entry_point.cpp). */
+int32_t SIGPLUG_ENTRY_CALL _CRT_INIT(void* instance, uint32_t notification, void* reserved);
 
 /* Library entry notifications. */
 enum {
@@ -78,7 +100,7 @@ enum {
 
 /* The plug-in's entry point, called by the loader with the notifications
  * above; returns a truth value. */
-int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
+SIGPLUG_EXPORT int32_t SIGPLUG_ENTRY_CALL libraryEntryPoint(void* module, uint32_t notification, void* reserved);
 
 #ifdef __cplusplus
 }

@@ -15,15 +15,15 @@ void StreamClose::operator()(std::FILE* stream) const
     countFileClosed();
 }
 
-OpenFile openFile(const char* name, const char* mode)
+BufferedFile openFile(const char* name, const char* mode)
 {
     std::FILE* stream = std::fopen(name, mode);
     if (stream != nullptr)
         countFileOpened();
-    return OpenFile(stream);
+    return BufferedFile(stream);
 }
 
-bool closeFile(OpenFile& file)
+bool closeFile(BufferedFile& file)
 {
     std::FILE* stream = file.release();
     if (stream == nullptr)

@@ -9,13 +9,13 @@ struct StreamClose {
     void operator()(std::FILE* stream) const;
 };
 
-using OpenFile = std::unique_ptr<std::FILE, StreamClose>;
+using BufferedFile = std::unique_ptr<std::FILE, StreamClose>;
 
 // fopen with the given mode; empty on failure.
-OpenFile openFile(const char* name, const char* mode);
+BufferedFile openFile(const char* name, const char* mode);
 
 // Closes now and reports whether everything buffered reached the file.
-bool closeFile(OpenFile& file);
+bool closeFile(BufferedFile& file);
 
 // For descriptor-level files kept elsewhere: one call per open and per close.
 void countFileOpened();

@@ -1,7 +1,8 @@
 // What the library needs of the platform beyond standard C and C++, kept to
 // this one place: descriptor-level files with 64-bit offsets and lengths,
 // exclusive temporaries, 64-bit positioning of C streams, and advice on
-// large blocks of memory.
+// large blocks of memory. platform.cpp holds what both systems share;
+// platform_posix.cpp and platform_windows.cpp the rest.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,7 @@ public:
     // precede; it disappears when closed, also when the process dies.
     static PlatformFile createTemporary(const char* name);
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return handle_ != closedHandle; }
     // The length in bytes, or -1.
     int64_t length() const;
     bool setLength(int64_t bytes);
@@ -43,8 +44,13 @@ public:
     bool close();
 
 private:
-    explicit PlatformFile(int descriptor);
-    int descriptor_ = -1;
+    // A POSIX descriptor or a Windows handle; -1 is neither.
+    using Handle = std::intptr_t;
+    static constexpr Handle closedHandle = -1;
+    explicit PlatformFile(Handle handle);
+    // The system's close; false when it reports an error.
+    static bool closeHandle(Handle handle);
+    Handle handle_ = closedHandle;
 };
 
 // 64-bit positioning of a stream from its beginning; false when refused.

@@ -6,18 +6,20 @@
 
 #include <stdint.h>
 
+#include "host/host_interface.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* The k-th working allocation from now on fails (k >= 1); 0 disarms. */
-void sigplugFailAllocationAt(int32_t k);
+SIGPLUG_EXPORT void sigplugFailAllocationAt(int32_t k);
 /* Nonzero while an armed failure has not been reached yet. */
-int32_t sigplugAllocationFailurePending(void);
+SIGPLUG_EXPORT int32_t sigplugAllocationFailurePending(void);
 /* Working allocations taken and not yet released. */
-int64_t sigplugLiveAllocations(void);
+SIGPLUG_EXPORT int64_t sigplugLiveAllocations(void);
 /* Files (streams and descriptors) opened and not yet closed. */
-int64_t sigplugOpenFiles(void);
+SIGPLUG_EXPORT int64_t sigplugOpenFiles(void);
 
 #ifdef __cplusplus
 }

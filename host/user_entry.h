@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "host/floating_point_environment.h"
 #include "host/host_interface.h"
 
 template <class Record>
@@ -50,8 +51,9 @@ struct UserEntry<Function> {
         return true;
     }
 
-    static uint32_t call(void* result, ErasedRecord<Arguments>... arguments)
+    static uint32_t SIGPLUG_C_CALL call(void* result, ErasedRecord<Arguments>... arguments)
     {
+        const LibraryFloatingPoint environment;
         return Function(static_cast<Result*>(result), static_cast<Arguments*>(arguments)...);
     }
 };

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "runner/plugin_loader.h"
 #include "runner/sheet_runner.h"
 #include "standin_host/standin_host.h"
@@ -106,6 +111,11 @@ int finishOutput(int status)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Output byte for byte as on every system: no CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     std::string plugin = defaultPluginPath();
     bool list = false;
     const char* describe = nullptr;

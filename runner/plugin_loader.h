@@ -1,6 +1,7 @@
 // Loads the plug-in as the host's loader would: map the library, then call
 // its entry point with the attach notification; detach before unmapping.
-// The only platform-specific part of the runner.
+// The only platform-specific part of the runner: plugin_loader_posix.cpp
+// and plugin_loader_windows.cpp.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,9 @@ public:
 
 private:
     void* handle_ = nullptr;
-    int32_t (*entry_)(void*, uint32_t, void*) = nullptr;
+    int32_t (*entry_)(void*, uint32_t, void*) = nullptr; // where the runner calls it itself
 };
 
 // The plug-in built beside the program: ../lib/libsigplug.so from the
-// directory of the running executable.
+// directory of the running executable, or sigplug.dll in that directory.
 std::string defaultPluginPath();

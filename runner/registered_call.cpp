@@ -44,7 +44,7 @@ template <std::size_t... Index>
 uint32_t invokeWith(UserFunctionAddress entry, void* result, const void* const* arguments,
                     std::index_sequence<Index...>)
 {
-    using Entry = uint32_t (*)(void*, decltype((void)Index, static_cast<const void*>(nullptr))...);
+    using Entry = uint32_t(SIGPLUG_C_CALL*)(void*, decltype((void)Index, static_cast<const void*>(nullptr))...);
     return reinterpret_cast<Entry>(entry)(result, arguments[Index]...);
 }
 

@@ -822,15 +822,15 @@ void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const
     }
 }
 
-// Not on Windows, whose GCC does not keep the stack aligned for spilled
-// 256-bit registers.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+// Not on 64-bit Windows, whose GCC cannot realign the stack for spilled
+// 256-bit registers; the 32-bit build realigns it.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !(defined(_WIN32) && defined(__x86_64__))
 #define SIGPLUG_WIDE_PASSES 1
 // The same passes compiled for 256-bit registers, taken where the processor
 // has them. Vectors only run neighbouring offsets (or groups) side by side,
 // each lane with the operations of the plain code, and without fused
 // multiply-adds the results are the same bits.
-__attribute__((target("avx2"), flatten)) void runWidePasses(const FftPlan& plan, FftWorkspace& work,
+__attribute__((target("avx2,fpmath=sse"), flatten)) void runWidePasses(const FftPlan& plan, FftWorkspace& work,
                                                               const double* xRe, const double* xIm, double* yRe,
                                                               double* yIm)
 {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -36,19 +38,29 @@ void adviseLargePages(void* block, uint64_t bytes)
         return;
     const auto first = (reinterpret_cast<uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
     const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(largePage - 1);
+#ifdef MADV_HUGEPAGE
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)first;
+    (void)end;
+#endif
 }
 
-// One block per part: the column table, then rows x cols doubles.
+// One block per part: the column table, then rows x cols doubles. Refused
+// when the block's size has no ptrdiff_t form: on a 32-bit host a few
+// hundred million columns already pass 2 GiB.
 double** takePart(int32_t rows, int32_t cols)
 {
     const auto r = static_cast<uint64_t>(rows);
     const auto c = static_cast<uint64_t>(cols);
     constexpr uint64_t limit = PTRDIFF_MAX;
-    if (r * c > (limit - c * sizeof(double*)) / sizeof(double))
+    if (r * c > limit / sizeof(double))
         return nullptr;
-    const uint64_t bytes = c * sizeof(double*) + r * c * sizeof(double);
+    const uint64_t valueBytes = r * c * sizeof(double);
+    if (c > (limit - valueBytes) / sizeof(double*))
+        return nullptr;
+    const auto bytes = static_cast<std::size_t>(c * sizeof(double*) + valueBytes);
     void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
@@ -81,11 +93,13 @@ bool createArray(ComplexArray* array, int32_t rows, int32_t cols, bool imaginary
 
 extern "C" {
 
+#ifndef _WIN32 // a Windows plug-in brings its own run time
 int32_t _CRT_INIT(void*, uint32_t notification, void*)
 {
     store().crtInitCalls.push_back(notification);
     return notification < 32 && (store().failingNotifications >> notification & 1u) ? 0 : 1;
 }
+#endif
 
 int32_t CreateUserErrorMessageTable(void*, int32_t count, const char* const* messages)
 {

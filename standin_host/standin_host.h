@@ -9,44 +9,60 @@
 
 #include "host/host_interface.h"
 
+/* As a Windows DLL the stand-in exports just this interface and the host
+ * operations: not its static run time, whose unwinder would clash with the
+ * plug-in's own. */
+#if defined(_WIN32) && defined(SIGPLUG_BUILDING_STANDIN_HOST)
+#define STANDIN_EXPORT __declspec(dllexport)
+#else
+#define STANDIN_EXPORT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+STANDIN_EXPORT int32_t SIGPLUG_C_CALL CreateUserErrorMessageTable(void* instance, int32_t count,
+                                                                  const char* const* messages);
+STANDIN_EXPORT int32_t SIGPLUG_C_CALL CreateUserFunction(void* instance, const FunctionInfo* info);
+STANDIN_EXPORT int32_t SIGPLUG_C_CALL MathcadArrayAllocate(ComplexArray* array, int32_t rows, int32_t cols,
+                                                           int32_t allocateReal, int32_t allocateImaginary);
+
 /* Forget every registration and every armed refusal. */
-void standinReset(void);
+STANDIN_EXPORT void standinReset(void);
 
 /* The registered error table: the message of code k (1-based), or null when
  * no table was registered or k is outside it. */
-const char* standinErrorMessage(uint32_t code);
-int32_t standinErrorMessageCount(void);
+STANDIN_EXPORT const char* standinErrorMessage(uint32_t code);
+STANDIN_EXPORT int32_t standinErrorMessageCount(void);
 
 /* Registered functions in registration order, and lookup by name. */
-int32_t standinFunctionCount(void);
-const FunctionInfo* standinFunctionAt(int32_t index);
-const FunctionInfo* standinFindFunction(const char* name);
+STANDIN_EXPORT int32_t standinFunctionCount(void);
+STANDIN_EXPORT const FunctionInfo* standinFunctionAt(int32_t index);
+STANDIN_EXPORT const FunctionInfo* standinFindFunction(const char* name);
 
 /* Refuse registrations: bit 0 refuses the error table, bit k the k-th
  * CreateUserFunction call after the reset (k = 1 .. 31). */
-void standinRefuseRegistrations(uint32_t mask);
+STANDIN_EXPORT void standinRefuseRegistrations(uint32_t mask);
 
 /* The k-th MathcadArrayAllocate from now on is refused (k >= 1); 0 disarms.
  * Results of 0 rows or 0 columns are always refused. */
-void standinRefuseArrayAllocationAt(int32_t k);
-int32_t standinArrayRefusalPending(void);
+STANDIN_EXPORT void standinRefuseArrayAllocationAt(int32_t k);
+STANDIN_EXPORT int32_t standinArrayRefusalPending(void);
 
-/* _CRT_INIT fails for the notifications whose bit is set in the mask. */
-void standinFailCrtInit(uint32_t notificationMask);
+/* _CRT_INIT fails for the notifications whose bit is set in the mask
+ * (Linux builds: a Windows plug-in brings its own run time). */
+STANDIN_EXPORT void standinFailCrtInit(uint32_t notificationMask);
 /* Copies up to capacity of the notifications _CRT_INIT has received since
  * the reset, oldest first; returns how many it received. */
-int32_t standinCrtInitCalls(uint32_t* notifications, int32_t capacity);
+STANDIN_EXPORT int32_t standinCrtInitCalls(uint32_t* notifications, int32_t capacity);
 
 /* Arrays of the host's own (worksheet values), never refused on demand.
  * Storage of either kind is given back with standinReleaseArray. */
-int32_t standinCreateArray(ComplexArray* array, int32_t rows, int32_t cols, int32_t imaginary);
-void standinReleaseArray(ComplexArray* array);
+STANDIN_EXPORT int32_t standinCreateArray(ComplexArray* array, int32_t rows, int32_t cols, int32_t imaginary);
+STANDIN_EXPORT void standinReleaseArray(ComplexArray* array);
 /* Arrays allocated and not yet released. */
-int64_t standinLiveArrays(void);
+STANDIN_EXPORT int64_t standinLiveArrays(void);
 
 #ifdef __cplusplus
 }

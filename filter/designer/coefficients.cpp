@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/platform_math.h"
+
 using namespace designOption;
 
 bool computeCoefficients(const DesignOptions& options, const PoleZeroSet& zPlane, CoefficientState& state)
@@ -42,7 +44,7 @@ void fillDesignResult(const DesignOptions& options, const CoefficientState& stat
         g = state.gainAtCentre;
     else if (flags & Bs)
         g = cxSqrt(cxMul(state.gainAtDc, state.gainAtNyquist));
-    result.gain = std::hypot(g.im, g.re);
+    result.gain = platform::hypot(g.im, g.re);
     result.xCount = state.zeroCount + 1;
     for (int32_t i = 0; i <= state.zeroCount; ++i)
         result.xCoefficients[i] = state.xCoefficients[i];

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/platform_math.h"
+
 ComplexValue makeComplex(double re, double im) { return {re, im}; }
 
 ComplexValue cxAdd(ComplexValue a, ComplexValue b) { return {a.re + b.re, a.im + b.im}; }
@@ -35,7 +37,7 @@ double sqrtOrZero(double x) { return x >= 0.0 ? std::sqrt(x) : 0.0; }
 
 ComplexValue cxSqrt(ComplexValue z)
 {
-    const double r = std::hypot(z.re, z.im);
+    const double r = platform::hypot(z.re, z.im);
     // Rounding can make either argument a tiny negative number.
     double im = sqrtOrZero((r - z.re) * 0.5);
     const double re = sqrtOrZero((z.re + r) * 0.5);
@@ -44,7 +46,7 @@ ComplexValue cxSqrt(ComplexValue z)
     return {re, im};
 }
 
-double cxMagnitude(ComplexValue z) { return std::hypot(z.re, z.im); }
+double cxMagnitude(ComplexValue z) { return platform::hypot(z.re, z.im); }
 
 ComplexValue polyAt(std::span<const ComplexValue> c, int32_t degree, ComplexValue z)
 {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/platform_math.h"
+
 using namespace designOption;
 
 const ComplexValue besselPoleTable[besselPoleCount] = {
@@ -110,8 +112,8 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
             return false;
         }
         for (int32_t i = 0; i < set.poleCount; ++i) {
-            set.poles[i].re = set.poles[i].re * std::sinh(y);
-            set.poles[i].im = set.poles[i].im * std::cosh(y);
+            set.poles[i].re = set.poles[i].re * platform::sinh(y);
+            set.poles[i].im = set.poles[i].im * platform::cosh(y);
         }
     }
     return true;
@@ -125,8 +127,8 @@ bool transformBand(const DesignOptions& options, SPlaneState& state)
         state.prewarpedAlpha2 = options.alpha2;
     } else {
         // The bilinear transform compresses frequency as tan: pre-compensate.
-        state.prewarpedAlpha1 = std::tan(pi * options.alpha1) * 0.3183098861837907;
-        state.prewarpedAlpha2 = std::tan(pi * options.alpha2) * 0.3183098861837907;
+        state.prewarpedAlpha1 = platform::tan(pi * options.alpha1) * 0.3183098861837907;
+        state.prewarpedAlpha2 = platform::tan(pi * options.alpha2) * 0.3183098861837907;
     }
     const double omega1 = twoPi * state.prewarpedAlpha1;
     const double omega2 = twoPi * state.prewarpedAlpha2;

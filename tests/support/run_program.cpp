@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/run_record.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 ProgramOutput runProgram(const std::vector<std::string>& arguments, const std::string& workingDirectory)
 {
+    const auto record = RunRecord::begin(arguments, workingDirectory);
     TempDir capture;
     const std::string outPath = capture.file("out");
     const std::string errPath = capture.file("err");
@@ -40,6 +42,8 @@ ProgramOutput runProgram(const std::vector<std::string>& arguments, const std::s
         result.err = readFileText(errPath);
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (record)
+        record->finish(result);
     return result;
 }
 

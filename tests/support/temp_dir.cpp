@@ -8,16 +8,30 @@
 
 #include <unistd.h>
 
+namespace {
+
+std::vector<std::string>& live()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+} // namespace
+
+std::vector<std::string> liveTempDirs() { return live(); }
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "sigplug-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary directory");
     path_ = pattern;
+    live().push_back(path_);
 }
 
 TempDir::~TempDir()
 {
+    std::erase(live(), path_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -20,6 +20,9 @@ private:
     std::string path_;
 };
 
+// The folders of the TempDirs alive now, oldest first.
+std::vector<std::string> liveTempDirs();
+
 // Makes a directory the working directory for a scope.
 class ScopedWorkingDirectory {
 public:

@@ -1,0 +1,98 @@
+// Windows handles. The run time's descriptors are no use here: without
+// O_BINARY they fold CR LF and stop at 0x1A, their length and positioning
+// calls wrap at 4 GiB, an open file cannot be unlinked, and there is no
+// positional read or write; the system's own calls have none of that.
+#include "host/platform.h"
+
+#include <cstdio>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A request moves at most this much; the caller repeats for the rest.
+constexpr std::size_t largestRequest = std::size_t{1} << 30;
+
+std::intptr_t openHandle(const char* name, DWORD access, DWORD disposition, DWORD attributes)
+{
+    const HANDLE handle = ::CreateFileA(name, access, shareAll, nullptr, disposition, attributes, nullptr);
+    return reinterpret_cast<std::intptr_t>(handle); // INVALID_HANDLE_VALUE is -1
+}
+
+HANDLE asHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+OVERLAPPED at(int64_t offset)
+{
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xffffffffu);
+    position.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    return position;
+}
+
+DWORD requestSize(std::size_t bytes) { return static_cast<DWORD>(bytes < largestRequest ? bytes : largestRequest); }
+
+} // namespace
+
+PlatformFile PlatformFile::openForReading(const char* name)
+{
+    return PlatformFile(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+}
+
+PlatformFile PlatformFile::openForWriting(const char* name)
+{
+    return PlatformFile(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+}
+
+PlatformFile PlatformFile::createTemporary(const char* name)
+{
+    // The system deletes it when the handle closes, also when the process
+    // dies; its name stays taken until then.
+    return PlatformFile(openHandle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));
+}
+
+bool PlatformFile::closeHandle(Handle handle) { return ::CloseHandle(asHandle(handle)) != 0; }
+
+int64_t PlatformFile::length() const
+{
+    LARGE_INTEGER size;
+    if (!isOpen() || !::GetFileSizeEx(asHandle(handle_), &size))
+        return -1;
+    return size.QuadPart;
+}
+
+bool PlatformFile::setLength(int64_t bytes)
+{
+    if (!isOpen() || bytes < 0)
+        return false;
+    LARGE_INTEGER end;
+    end.QuadPart = bytes;
+    return ::SetFilePointerEx(asHandle(handle_), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(asHandle(handle_));
+}
+
+int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
+{
+    OVERLAPPED position = at(offset);
+    DWORD moved = 0;
+    if (::ReadFile(asHandle(handle_), buffer, requestSize(bytes), &moved, &position))
+        return moved;
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t offset)
+{
+    OVERLAPPED position = at(offset);
+    DWORD moved = 0;
+    if (::WriteFile(asHandle(handle_), buffer, requestSize(bytes), &moved, &position))
+        return moved;
+    return -1;
+}
+
+bool seekStream(std::FILE* stream, int64_t offset) { return ::_fseeki64(stream, offset, SEEK_SET) == 0; }
+
+int64_t streamLength(std::FILE* stream) { return ::_filelengthi64(::_fileno(stream)); }
+
+// Large pages need a privilege that plug-ins do not have.
+void adviseLargeBlock(void*, std::size_t) {}
