@@ -35,6 +35,11 @@ void standinRefuseRegistrations(uint32_t mask);
 void standinRefuseArrayAllocationAt(int32_t k);
 int32_t standinArrayRefusalPending(void);
 
+/* How many result requests the host has refused since the reset because
+ * they asked for fewer than 1 row or column, the host having no empty
+ * arrays; the shape of the last one in rows and cols (when not null). */
+int64_t standinEmptyRequests(int32_t* rows, int32_t* cols);
+
 /* _CRT_INIT fails for the notifications whose bit is set in the mask. */
 void standinFailCrtInit(uint32_t notificationMask);
 /* Copies up to capacity of the notifications _CRT_INIT has received since

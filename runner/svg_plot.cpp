@@ -1,0 +1,327 @@
+#include "runner/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The picture and the frame of the plotting area, in pixels.
+constexpr double width = 720, height = 450;
+constexpr double frameLeft = 76, frameRight = width - 24, frameTop = 44, frameBottom = height - 58;
+
+// Okabe and Ito's colours, told apart with every common colour-vision deficiency.
+constexpr const char* palette[maxChartSeries] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                                 "#e69f00", "#56b4e9", "#000000", "#f0e442"};
+
+// Data beyond this is drawn outside the frame rather than overflowing the axis arithmetic.
+constexpr double largestAxisValue = 1e300;
+
+std::string number(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return buffer;
+}
+
+// Text content or an attribute value: markup characters escaped, control
+// characters as blanks and bytes that are not UTF-8 as U+FFFD, so that the
+// file is always well-formed XML.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t k = 0; k < n;) {
+        const unsigned char c = s[k];
+        if (c < 0x80) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
+            }
+            ++k;
+            continue;
+        }
+        // The length of a well-formed sequence starting here, or 0.
+        std::size_t length = 0;
+        if (c >= 0xc2 && c <= 0xdf)
+            length = 2;
+        else if (c >= 0xe0 && c <= 0xef)
+            length = 3;
+        else if (c >= 0xf0 && c <= 0xf4)
+            length = 4;
+        bool ok = length != 0 && k + length <= n;
+        for (std::size_t j = 1; ok && j < length; ++j)
+            ok = (s[k + j] & 0xc0) == 0x80;
+        if (ok && length == 3)
+            ok = !(c == 0xe0 && s[k + 1] < 0xa0) && !(c == 0xed && s[k + 1] >= 0xa0);
+        if (ok && length == 4)
+            ok = !(c == 0xf0 && s[k + 1] < 0x90) && !(c == 0xf4 && s[k + 1] >= 0x90);
+        if (ok) {
+            out.append(text, k, length);
+            k += length;
+        } else {
+            out += "\xef\xbf\xbd";
+            ++k;
+        }
+    }
+    return out;
+}
+
+// Maps data values to pixels along one axis.
+struct Scale {
+    AxisTicks ticks;
+    double from, to; // pixels of ticks.first and ticks.last()
+    double operator()(double v) const
+    {
+        return from + (v - ticks.first) / (ticks.last() - ticks.first) * (to - from);
+    }
+};
+
+// The extent of the finite points of every series.
+void dataRange(const LineChart& chart, double& xLo, double& xHi, double& yLo, double& yHi)
+{
+    xLo = yLo = INFINITY;
+    xHi = yHi = -INFINITY;
+    for (const auto& ys : chart.series)
+        for (std::size_t k = 0; k < chart.x.size() && k < ys.size(); ++k) {
+            const double x = chart.x[k], y = ys[k];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            xLo = std::min(xLo, x);
+            xHi = std::max(xHi, x);
+            yLo = std::min(yLo, y);
+            yHi = std::max(yHi, y);
+        }
+}
+
+// One series as path data. Points that fall in the same pixel column keep
+// only the first, lowest, highest and last of them, which draws the same
+// picture from a bounded number of points however long the series is.
+std::string pathData(const std::vector<double>& xs, const std::vector<double>& ys, const Scale& sx,
+                     const Scale& sy)
+{
+    std::string d;
+    bool penDown = false;   // the next point continues a line
+    bool lonePoint = false; // the current line has one point so far
+    struct Point {
+        std::size_t index;
+        double px, py;
+    };
+    Point bucket[4]{}; // first, lowest, highest, last of the current column
+    bool filled = false;
+    double column = 0;
+
+    auto emit = [&](const Point& p) {
+        d += penDown ? 'L' : 'M';
+        d += number(p.px) + ',' + number(p.py);
+        lonePoint = !penDown;
+        penDown = true;
+    };
+    auto flush = [&] {
+        if (!filled)
+            return;
+        Point order[4] = {bucket[0], bucket[1], bucket[2], bucket[3]};
+        if (order[1].index > order[2].index)
+            std::swap(order[1], order[2]);
+        std::size_t last = SIZE_MAX;
+        for (const Point& p : order)
+            if (p.index != last) {
+                emit(p);
+                last = p.index;
+            }
+        filled = false;
+    };
+    auto breakLine = [&] {
+        flush();
+        if (penDown && lonePoint)
+            d += "h0"; // a dot, drawn by the round line caps
+        penDown = false;
+    };
+
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(xs[k]) || !std::isfinite(ys[k])) {
+            breakLine();
+            continue;
+        }
+        const Point p{k, sx(xs[k]), sy(ys[k])};
+        if (filled && std::floor(p.px) == column) {
+            // Screen y grows downwards: the lowest value has the largest py.
+            if (p.py > bucket[1].py)
+                bucket[1] = p;
+            if (p.py < bucket[2].py)
+                bucket[2] = p;
+            bucket[3] = p;
+            continue;
+        }
+        flush();
+        bucket[0] = bucket[1] = bucket[2] = bucket[3] = p;
+        column = std::floor(p.px);
+        filled = true;
+    }
+    breakLine();
+    return d;
+}
+
+} // namespace
+
+AxisTicks roundTicks(double lo, double hi, int aim)
+{
+    if (!(lo <= hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    lo = std::clamp(lo, -largestAxisValue, largestAxisValue);
+    hi = std::clamp(hi, -largestAxisValue, largestAxisValue);
+    // A span too small to divide at this magnitude is widened.
+    const double least = std::max(std::max(std::fabs(lo), std::fabs(hi)) * 1e-12, 1e-300);
+    if (hi - lo < least) {
+        const double middle = lo / 2 + hi / 2;
+        const double half = lo == hi && lo != 0 ? std::fabs(lo) * 0.1 : lo == hi ? 1.0 : least;
+        lo = middle - half;
+        hi = middle + half;
+    }
+    const double raw = (hi - lo) / aim;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / magnitude;
+    const double step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * magnitude;
+    const double first = std::floor(lo / step);
+    const double last = std::ceil(hi / step);
+    AxisTicks ticks;
+    ticks.step = step;
+    ticks.first = first * step;
+    ticks.count = static_cast<int>(last - first) + 1;
+    return ticks;
+}
+
+std::string tickLabel(double value, double step)
+{
+    char buffer[48];
+    if (value == 0 || std::fabs(value) < step * 1e-9)
+        return "0";
+    const int stepExponent = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e6 && stepExponent >= -6) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -stepExponent), value);
+        return buffer;
+    }
+    const int valueExponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(valueExponent - stepExponent, 0, 16), value);
+    return buffer;
+}
+
+std::string renderSvg(const LineChart& chart)
+{
+    double xLo, xHi, yLo, yHi;
+    dataRange(chart, xLo, xHi, yLo, yHi);
+    const Scale sx{roundTicks(xLo, xHi, 8), frameLeft, frameRight};
+    const Scale sy{roundTicks(yLo, yHi, 6), frameBottom, frameTop};
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"450\" "
+                      "viewBox=\"0 0 720 450\" font-family=\"DejaVu Sans, Liberation Sans, Arial, "
+                      "Helvetica, sans-serif\" font-size=\"12\">\n"
+                      "<rect width=\"720\" height=\"450\" fill=\"#ffffff\"/>\n";
+
+    // Grid, then the lines, then the frame and ticks over them.
+    svg += "<g stroke=\"#e3e3e3\" stroke-width=\"1\">\n";
+    for (int k = 1; k + 1 < sx.ticks.count; ++k) {
+        const std::string x = number(sx(sx.ticks.first + k * sx.ticks.step));
+        svg += "<line x1=\"" + x + "\" y1=\"" + number(frameTop) + "\" x2=\"" + x + "\" y2=\"" +
+               number(frameBottom) + "\"/>\n";
+    }
+    for (int k = 1; k + 1 < sy.ticks.count; ++k) {
+        const std::string y = number(sy(sy.ticks.first + k * sy.ticks.step));
+        svg += "<line x1=\"" + number(frameLeft) + "\" y1=\"" + y + "\" x2=\"" + number(frameRight) +
+               "\" y2=\"" + y + "\"/>\n";
+    }
+    svg += "</g>\n";
+
+    svg += "<g fill=\"none\" stroke-width=\"1.5\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    for (std::size_t s = 0; s < chart.series.size(); ++s)
+        svg += "<path stroke=\"" + std::string(palette[s % maxChartSeries]) + "\" d=\"" +
+               pathData(chart.x, chart.series[s], sx, sy) + "\"/>\n";
+    svg += "</g>\n";
+
+    svg += "<rect x=\"" + number(frameLeft) + "\" y=\"" + number(frameTop) + "\" width=\"" +
+           number(frameRight - frameLeft) + "\" height=\"" + number(frameBottom - frameTop) +
+           "\" fill=\"none\" stroke=\"#444444\" stroke-width=\"1\"/>\n";
+    svg += "<g stroke=\"#444444\" stroke-width=\"1\">\n";
+    for (int k = 0; k < sx.ticks.count; ++k) {
+        const std::string x = number(sx(sx.ticks.first + k * sx.ticks.step));
+        svg += "<line x1=\"" + x + "\" y1=\"" + number(frameBottom) + "\" x2=\"" + x + "\" y2=\"" +
+               number(frameBottom + 5) + "\"/>\n";
+    }
+    for (int k = 0; k < sy.ticks.count; ++k) {
+        const std::string y = number(sy(sy.ticks.first + k * sy.ticks.step));
+        svg += "<line x1=\"" + number(frameLeft - 5) + "\" y1=\"" + y + "\" x2=\"" + number(frameLeft) +
+               "\" y2=\"" + y + "\"/>\n";
+    }
+    svg += "</g>\n";
+
+    svg += "<g fill=\"#222222\">\n";
+    for (int k = 0; k < sx.ticks.count; ++k) {
+        const double v = sx.ticks.first + k * sx.ticks.step;
+        svg += "<text x=\"" + number(sx(v)) + "\" y=\"" + number(frameBottom + 19) +
+               "\" text-anchor=\"middle\">" + escaped(tickLabel(v, sx.ticks.step)) + "</text>\n";
+    }
+    for (int k = 0; k < sy.ticks.count; ++k) {
+        const double v = sy.ticks.first + k * sy.ticks.step;
+        svg += "<text x=\"" + number(frameLeft - 9) + "\" y=\"" + number(sy(v) + 4) +
+               "\" text-anchor=\"end\">" + escaped(tickLabel(v, sy.ticks.step)) + "</text>\n";
+    }
+    const std::string middleX = number((frameLeft + frameRight) / 2);
+    if (!chart.title.empty())
+        svg += "<text x=\"" + middleX + "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\">" +
+               escaped(chart.title) + "</text>\n";
+    if (!chart.xLabel.empty())
+        svg += "<text x=\"" + middleX + "\" y=\"" + number(height - 16) +
+               "\" text-anchor=\"middle\" "
+               "font-size=\"13\">" +
+               escaped(chart.xLabel) + "</text>\n";
+    if (!chart.yLabel.empty()) {
+        const std::string middleY = number((frameTop + frameBottom) / 2);
+        svg += "<text x=\"20\" y=\"" + middleY + "\" transform=\"rotate(-90 20 " + middleY +
+               ")\" text-anchor=\"middle\" font-size=\"13\">" + escaped(chart.yLabel) + "</text>\n";
+    }
+    svg += "</g>\n";
+
+    if (chart.series.size() > 1) {
+        // Inside the frame at the top right, on white so that lines beneath
+        // do not cross the names; about 7 pixels a character.
+        std::size_t longest = 0;
+        for (const std::string& name : chart.names)
+            longest = std::max(longest, name.size());
+        const double boxWidth = 44 + 7.0 * static_cast<double>(std::min<std::size_t>(longest, 40));
+        const double boxHeight = 10 + 18.0 * static_cast<double>(chart.series.size());
+        const double left = frameRight - 10 - boxWidth, top = frameTop + 10;
+        svg += "<g>\n<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" + number(boxWidth) +
+               "\" height=\"" + number(boxHeight) +
+               "\" fill=\"#ffffff\" fill-opacity=\"0.9\" stroke=\"#bbbbbb\" stroke-width=\"1\"/>\n";
+        for (std::size_t s = 0; s < chart.series.size(); ++s) {
+            const double y = top + 14 + 18.0 * static_cast<double>(s);
+            svg += "<line x1=\"" + number(left + 8) + "\" y1=\"" + number(y) + "\" x2=\"" +
+                   number(left + 30) + "\" y2=\"" + number(y) + "\" stroke=\"" + palette[s % maxChartSeries] +
+                   "\" stroke-width=\"2.5\"/>\n";
+            const std::string name = s < chart.names.size() ? chart.names[s] : "";
+            svg += "<text x=\"" + number(left + 36) + "\" y=\"" + number(y + 4) + "\" fill=\"#222222\">" +
+                   escaped(name) + "</text>\n";
+        }
+        svg += "</g>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
