@@ -57,21 +57,22 @@ bool text(std::string_view name, const Value& value, const char* what, std::stri
     return true;
 }
 
-bool legend(std::string_view name, const std::string& names, LineChart& chart, std::string& error)
+bool legend(std::string_view name, const std::string& text, LineChart& chart, std::string& error)
 {
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = names.find(';', start);
-        chart.names.push_back(names.substr(start, end == std::string::npos ? end : end - start));
+        const std::size_t end = text.find(';', start);
+        chart.names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     if (chart.names.size() == chart.series.size())
         return true;
+    const std::size_t names = chart.names.size();
     return builtinError(name,
-                        "the legend names " + std::to_string(chart.names.size()) + " lines, Y has " +
-                            std::to_string(chart.series.size()),
+                        "the legend has " + std::to_string(names) + (names == 1 ? " name" : " names") +
+                            " for " + std::to_string(chart.series.size()) + " lines",
                         error);
 }
 

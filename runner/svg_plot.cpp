@@ -8,14 +8,15 @@ namespace {
 
 // The picture and the frame of the plotting area, in pixels.
 constexpr double width = 720, height = 450;
-constexpr double frameLeft = 76, frameRight = width - 24, frameTop = 44, frameBottom = height - 58;
+constexpr double frameLeft = 76, frameRight = width - 32, frameTop = 44, frameBottom = height - 58;
 
 // Okabe and Ito's colours, told apart with every common colour-vision deficiency.
 constexpr const char* palette[maxChartSeries] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                                  "#e69f00", "#56b4e9", "#000000", "#f0e442"};
 
-// Data beyond this is drawn outside the frame rather than overflowing the axis arithmetic.
-constexpr double largestAxisValue = 1e300;
+// Axes end within this, so that no tick or span overflows; data beyond is
+// drawn past the frame.
+constexpr double largestAxisValue = 1e306;
 
 std::string number(double v)
 {
@@ -207,19 +208,21 @@ AxisTicks roundTicks(double lo, double hi, int aim)
     return ticks;
 }
 
-std::string tickLabel(double value, double step)
+std::string tickLabel(double value, const AxisTicks& ticks)
 {
     char buffer[48];
-    if (value == 0 || std::fabs(value) < step * 1e-9)
-        return "0";
-    const int stepExponent = static_cast<int>(std::floor(std::log10(step) + 1e-9));
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-4 && magnitude < 1e6 && stepExponent >= -6) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -stepExponent), value);
+    const int stepExponent = static_cast<int>(std::floor(std::log10(ticks.step) + 1e-9));
+    const double largest = std::max(std::fabs(ticks.first), std::fabs(ticks.last()));
+    if (largest >= 1e-4 && largest < 1e6 && stepExponent >= -6) {
+        // Zero as its neighbours are written, never "-0.0".
+        const double shown = std::fabs(value) < ticks.step * 1e-9 ? 0.0 : value;
+        std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -stepExponent), shown);
         return buffer;
     }
-    const int valueExponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(valueExponent - stepExponent, 0, 16), value);
+    if (std::fabs(value) < ticks.step * 1e-9)
+        return "0";
+    const int largestExponent = static_cast<int>(std::floor(std::log10(largest)));
+    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(largestExponent - stepExponent, 0, 16), value);
     return buffer;
 }
 
@@ -276,12 +279,12 @@ std::string renderSvg(const LineChart& chart)
     for (int k = 0; k < sx.ticks.count; ++k) {
         const double v = sx.ticks.first + k * sx.ticks.step;
         svg += "<text x=\"" + number(sx(v)) + "\" y=\"" + number(frameBottom + 19) +
-               "\" text-anchor=\"middle\">" + escaped(tickLabel(v, sx.ticks.step)) + "</text>\n";
+               "\" text-anchor=\"middle\">" + escaped(tickLabel(v, sx.ticks)) + "</text>\n";
     }
     for (int k = 0; k < sy.ticks.count; ++k) {
         const double v = sy.ticks.first + k * sy.ticks.step;
         svg += "<text x=\"" + number(frameLeft - 9) + "\" y=\"" + number(sy(v) + 4) +
-               "\" text-anchor=\"end\">" + escaped(tickLabel(v, sy.ticks.step)) + "</text>\n";
+               "\" text-anchor=\"end\">" + escaped(tickLabel(v, sy.ticks)) + "</text>\n";
     }
     const std::string middleX = number((frameLeft + frameRight) / 2);
     if (!chart.title.empty())

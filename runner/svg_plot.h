@@ -30,8 +30,9 @@ struct AxisTicks {
 // nothing is widened around its value.
 AxisTicks roundTicks(double lo, double hi, int aim);
 
-// The label of tick value for ticks of this step: as many decimals as the
-// step needs, exponent notation for very large or small values.
-std::string tickLabel(double value, double step);
+// The label of a tick of these ticks, all of an axis written alike: as
+// many decimals as the step needs, or exponent notation for an axis of
+// very large or very small values.
+std::string tickLabel(double value, const AxisTicks& ticks);
 
 std::string renderSvg(const LineChart& chart);
