@@ -8,7 +8,12 @@ namespace {
 
 // The picture and the frame of the plotting area, in pixels.
 constexpr double width = 720, height = 450;
-constexpr double frameLeft = 76, frameRight = width - 32, frameTop = 44, frameBottom = height - 58;
+constexpr double frameLeft = 76, frameRight = width - 32, frameBottom = height - 58;
+// The frame's top without a legend; legend rows push it down.
+constexpr double plainFrameTop = 44;
+constexpr double legendRowHeight = 18;
+// About the width of a character of the 12-pixel font.
+constexpr double characterWidth = 7;
 
 // Okabe and Ito's colours, told apart with every common colour-vision deficiency.
 constexpr const char* palette[maxChartSeries] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
@@ -177,6 +182,23 @@ std::string pathData(const std::vector<double>& xs, const std::vector<double>& y
     return d;
 }
 
+// The legend's entries in rows above the frame, as many to a row as fit
+// its width: the index of each row's first entry.
+std::vector<std::size_t> legendRows(const std::vector<std::string>& names)
+{
+    std::vector<std::size_t> starts;
+    double used = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const double entry = 48 + characterWidth * static_cast<double>(names[k].size());
+        if (starts.empty() || used + entry > frameRight - frameLeft) {
+            starts.push_back(k);
+            used = 0;
+        }
+        used += entry;
+    }
+    return starts;
+}
+
 } // namespace
 
 AxisTicks roundTicks(double lo, double hi, int aim)
@@ -230,6 +252,15 @@ std::string renderSvg(const LineChart& chart)
 {
     double xLo, xHi, yLo, yHi;
     dataRange(chart, xLo, xHi, yLo, yHi);
+    // Several series get a legend, in rows between the title and the frame,
+    // where it covers no data.
+    const bool legend = chart.series.size() > 1;
+    std::vector<std::string> names = chart.names;
+    names.resize(chart.series.size());
+    const std::vector<std::size_t> rows = legend ? legendRows(names) : std::vector<std::size_t>{};
+    const double legendTop = chart.title.empty() ? 12 : 36;
+    const double frameTop =
+        legend ? legendTop + legendRowHeight * static_cast<double>(rows.size()) + 8 : plainFrameTop;
     const Scale sx{roundTicks(xLo, xHi, 8), frameLeft, frameRight};
     const Scale sy{roundTicks(yLo, yHi, 6), frameBottom, frameTop};
 
@@ -302,28 +333,21 @@ std::string renderSvg(const LineChart& chart)
     }
     svg += "</g>\n";
 
-    if (chart.series.size() > 1) {
-        // Inside the frame at the top right, on white so that lines beneath
-        // do not cross the names; about 7 pixels a character.
-        std::size_t longest = 0;
-        for (const std::string& name : chart.names)
-            longest = std::max(longest, name.size());
-        const double boxWidth = 44 + 7.0 * static_cast<double>(std::min<std::size_t>(longest, 40));
-        const double boxHeight = 10 + 18.0 * static_cast<double>(chart.series.size());
-        const double left = frameRight - 10 - boxWidth, top = frameTop + 10;
-        svg += "<g>\n<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" + number(boxWidth) +
-               "\" height=\"" + number(boxHeight) +
-               "\" fill=\"#ffffff\" fill-opacity=\"0.9\" stroke=\"#bbbbbb\" stroke-width=\"1\"/>\n";
-        for (std::size_t s = 0; s < chart.series.size(); ++s) {
-            const double y = top + 14 + 18.0 * static_cast<double>(s);
-            svg += "<line x1=\"" + number(left + 8) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                   number(left + 30) + "\" y2=\"" + number(y) + "\" stroke=\"" + palette[s % maxChartSeries] +
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t end = r + 1 < rows.size() ? rows[r + 1] : names.size();
+        double rowWidth = 0;
+        for (std::size_t k = rows[r]; k < end; ++k)
+            rowWidth += 48 + characterWidth * static_cast<double>(names[k].size());
+        double x = (frameLeft + frameRight - rowWidth + 18) / 2;
+        const double y = legendTop + legendRowHeight * (static_cast<double>(r) + 0.5);
+        for (std::size_t k = rows[r]; k < end; ++k) {
+            svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" + number(x + 22) +
+                   "\" y2=\"" + number(y) + "\" stroke=\"" + palette[k % maxChartSeries] +
                    "\" stroke-width=\"2.5\"/>\n";
-            const std::string name = s < chart.names.size() ? chart.names[s] : "";
-            svg += "<text x=\"" + number(left + 36) + "\" y=\"" + number(y + 4) + "\" fill=\"#222222\">" +
-                   escaped(name) + "</text>\n";
+            svg += "<text x=\"" + number(x + 30) + "\" y=\"" + number(y + 4) + "\" fill=\"#222222\">" +
+                   escaped(names[k]) + "</text>\n";
+            x += 48 + characterWidth * static_cast<double>(names[k].size());
         }
-        svg += "</g>\n";
     }
     svg += "</svg>\n";
     return svg;

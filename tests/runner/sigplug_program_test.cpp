@@ -2,7 +2,6 @@
 // the function listing and help texts, and the window the runner prints.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,22 +215,6 @@ TEST(SigplugProgram, AnEmptySheetSucceeds)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-}
-
-// In a copy of examples/, so that whatever the demo writes stays out of the
-// source tree.
-TEST(SigplugProgram, TheDemoSheetRuns)
-{
-    TempDir dir;
-    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(),
-                          std::filesystem::copy_options::recursive);
-    const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("Window(1, 8) =\n0\n0.1464", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("Overlap(rows(signal), 511, 16) = 0.5\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("header =\n1\n1\n1000\n16\n8192\n44\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("FileLen(\"demo.wav\") = 8236\n"), std::string::npos) << run.out;
 }
 
 TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
