@@ -108,27 +108,33 @@ private:
 
 } // namespace
 
+// Each line is typed once the prompt for it is there.
 TEST(InteractivePrompt, KeepsDefinitionsAndGoesOnAfterAnError)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.waitFor("sigplug " SIGPLUG_VERSION ": one statement a line")) << terminal.seen();
-    ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
-    terminal.type("x := 6\n");
-    ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
-    terminal.type("x * 7 =\n");
-    EXPECT_TRUE(terminal.waitFor("x * 7 = 42")) << terminal.seen();
-    terminal.type("Windw(1, 8)\n");
-    EXPECT_TRUE(terminal.waitFor("<stdin>:3:1: error: unknown function Windw; did you mean Window?"))
-        << terminal.seen();
-    EXPECT_TRUE(terminal.waitFor("^")) << terminal.seen();
-    terminal.type("rows(Window(1, x)) =\n");
-    EXPECT_TRUE(terminal.waitFor("rows(Window(1, x)) = 6")) << terminal.seen();
+    const struct {
+        const char* keys;
+        const char* shown; // what the line prints, if anything
+    } lines[] = {
+        {"x := 6\n", nullptr},
+        {"x * 7 =\n", "x * 7 = 42"},
+        {"Windw(1, 8)\n",
+         "<stdin>:3:1: error: unknown function Windw; did you mean Window?\r\nWindw(1, 8)\r\n^"},
+        {"rows(Window(1, x)) =\n", "rows(Window(1, x)) = 6"},
 #ifdef SIGPLUG_HAVE_EDITLINE
-    // Ctrl-P brings the last line back from the history.
-    terminal.type("\x10\n");
-    EXPECT_TRUE(terminal.waitFor("rows(Window(1, x)) = 6")) << terminal.seen();
+        {"\x10\n", "rows(Window(1, x)) = 6"}, // Ctrl-P brings the last line back from the history
 #endif
+    };
+    for (const auto& line : lines) {
+        ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
+        terminal.type(line.keys);
+        if (line.shown != nullptr) {
+            ASSERT_TRUE(terminal.waitFor(line.shown)) << terminal.seen();
+        }
+    }
+    ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
     terminal.type("\x04"); // the end of input
     EXPECT_EQ(terminal.exitStatus(), 0) << terminal.seen();
 }
