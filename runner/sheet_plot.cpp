@@ -9,6 +9,8 @@
 
 namespace {
 
+bool plotFilesAllowed = true;
+
 // The values of a real vector, or false when value is not one.
 bool vectorValues(const Value& value, std::vector<double>& values)
 {
@@ -78,6 +80,8 @@ bool legend(std::string_view name, const std::string& text, LineChart& chart, st
 
 } // namespace
 
+void allowPlotFiles(bool allowed) { plotFilesAllowed = allowed; }
+
 bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
     const std::size_t count = arguments.size();
@@ -129,6 +133,8 @@ bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Valu
                                 error);
     }
     std::string reason;
+    if (!plotFilesAllowed)
+        return builtinError(name, "writing files is turned off", error);
     if (!writeWholeFile(file, renderSvg(chart), reason))
         return builtinError(name, reason, error);
     result = file;

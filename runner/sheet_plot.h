@@ -13,3 +13,7 @@
 
 bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Value& result,
                 std::string& error);
+
+// Harnesses that feed random text to the runner turn file output off, so
+// that no text can write a file where it runs; plot then fails with a message.
+void allowPlotFiles(bool allowed);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/sheet_plot.h"
+#include "runner/sheet_runner.h"
 #include "runner/svg_plot.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -287,11 +289,18 @@ TEST(PlotBuiltin, ErrorsLeaveNoFile)
          "plot: the legend has 1 name for 2 lines"},
         {"plot(\"no-such-folder/a.svg\", [1; 2])",
          "plot: cannot write \"no-such-folder/a.svg\": No such file or directory"},
-        {"plot(\"taken.svg\", [1; 2])", "plot: cannot write \"taken.svg\": Is a directory"},
+        // The system's reason follows; its words differ between systems.
+        {"plot(\"taken.svg\", [1; 2])", "plot: cannot write \"taken.svg\": "},
     };
     for (const auto& c : cases) {
         const ProgramOutput run = runSigplug({"-e", c.text}, dir.path());
-        EXPECT_EQ(run.err, "-e:1:1: error: " + c.message + "\n" + c.text + "\n^\n");
+        const std::string start = "-e:1:1: error: " + c.message;
+        if (c.message.back() == ' ') {
+            EXPECT_EQ(run.err.rfind(start, 0), 0u) << run.err;
+            EXPECT_GT(run.err.find('\n'), start.size()) << run.err;
+        } else {
+            EXPECT_EQ(run.err, start + "\n" + c.text + "\n^\n");
+        }
         EXPECT_EQ(run.exitCode, 2) << c.text;
     }
     std::vector<std::string> left;
@@ -308,4 +317,18 @@ TEST(PlotBuiltin, ReplacesAnOlderFile)
     const ProgramOutput run = runSigplug({"-e", "plot(\"old.svg\", [1; 2; 3])"}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readBack(readFileText(dir.file("old.svg"))).paths.size(), 1u);
+}
+
+// As the fuzz target runs the runner: random text writes no file.
+TEST(PlotBuiltin, FilesCanBeTurnedOff)
+{
+    TempDir dir;
+    ScopedWorkingDirectory inside(dir.path());
+    std::ostringstream out, err;
+    allowPlotFiles(false);
+    const int status = SheetRunner(out, err).run("fuzz", "plot(\"a.svg\", [1; 2])");
+    allowPlotFiles(true);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err.str(), "fuzz:1:1: error: plot: writing files is turned off\nplot(\"a.svg\", [1; 2])\n^\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.svg")));
 }
