@@ -27,7 +27,7 @@ private:
     bool chain(const Expression& chain, Value& result, CallFailure& failure);
     bool index(const Expression& indexed, Value& result, CallFailure& failure);
 
-    // " ; did you mean NAME?" for the nearest known name, or nothing;
+    // "; did you mean NAME?" for the nearest known name, or nothing;
     // functions first for a call, defined names first otherwise.
     std::string suggestion(std::string_view name, bool forCall) const;
 
