@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         Statement statement;
-        std::string error;
-        if (!parseStatement(text.substr(0, end), statement, error) && error.empty())
+        SyntaxError error;
+        if (!parseStatement(text.substr(0, end), statement, error) && error.message.empty())
             __builtin_trap(); // a refusal always says why
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }

@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <string_view>
 
+#include "runner/sheet_plot.h"
 #include "runner/sheet_runner.h"
 #include "standin_host/standin_host.h"
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static Discard discard;
     static std::ostream sink(&discard);
+    allowPlotFiles(false); // random text must not write files where the fuzzer runs
     const int64_t arrays = standinLiveArrays();
     int status;
     {

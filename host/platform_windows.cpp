@@ -4,11 +4,54 @@
 // positional read or write; the system's own calls have none of that.
 #include "host/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <io.h>
 #include <windows.h>
 
 namespace {
+
+// The system's reason as the C run time's errno, which callers show (as the
+// run time's own file calls leave it).
+void setErrnoFromSystem()
+{
+    switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        errno = EACCES;
+        break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        errno = EEXIST;
+        break;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        errno = EMFILE;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        errno = ENOMEM;
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        errno = ENAMETOOLONG;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+}
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -18,6 +61,8 @@ constexpr std::size_t largestRequest = std::size_t{1} << 30;
 std::intptr_t openHandle(const char* name, DWORD access, DWORD disposition, DWORD attributes)
 {
     const HANDLE handle = ::CreateFileA(name, access, shareAll, nullptr, disposition, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        setErrnoFromSystem();
     return reinterpret_cast<std::intptr_t>(handle); // INVALID_HANDLE_VALUE is -1
 }
 
@@ -69,7 +114,10 @@ bool PlatformFile::setLength(int64_t bytes)
         return false;
     LARGE_INTEGER end;
     end.QuadPart = bytes;
-    return ::SetFilePointerEx(asHandle(handle_), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(asHandle(handle_));
+    if (::SetFilePointerEx(asHandle(handle_), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(asHandle(handle_)))
+        return true;
+    setErrnoFromSystem();
+    return false;
 }
 
 int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
@@ -78,7 +126,10 @@ int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
     DWORD moved = 0;
     if (::ReadFile(asHandle(handle_), buffer, requestSize(bytes), &moved, &position))
         return moved;
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    if (::GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    setErrnoFromSystem();
+    return -1;
 }
 
 int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t offset)
@@ -87,6 +138,7 @@ int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t off
     DWORD moved = 0;
     if (::WriteFile(asHandle(handle_), buffer, requestSize(bytes), &moved, &position))
         return moved;
+    setErrnoFromSystem();
     return -1;
 }
 

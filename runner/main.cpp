@@ -1,9 +1,7 @@
 // sigplug: evaluates worksheets against the plug-in through the stand-in host.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,44 +11,35 @@
 #endif
 
 #include "runner/plugin_loader.h"
-#include "runner/sheet_runner.h"
+#include "runner/sheet_sources.h"
+#include "runner/terminal.h"
 #include "standin_host/standin_host.h"
 
 namespace {
 
-constexpr const char* usage = "usage: sigplug [--plugin PATH] SHEET...\n"
-                              "       sigplug [--plugin PATH] -e TEXT ...\n"
+constexpr const char* usage = "usage: sigplug [--plugin PATH] [SHEET | -e TEXT | -]...\n"
                               "       sigplug [--plugin PATH] --functions\n"
-                              "       sigplug [--plugin PATH] --describe NAME\n";
+                              "       sigplug [--plugin PATH] --describe NAME\n"
+                              "       sigplug --help | --version\n";
+
+constexpr const char* help = "\n"
+                             "Evaluates sheets in the order given, one shared set of definitions:\n"
+                             "  SHEET             a sheet file\n"
+                             "  -e TEXT           sheet text from the command line\n"
+                             "  -                 a sheet read from standard input\n"
+                             "With none, reads a sheet from standard input, or prompts for one statement\n"
+                             "a line when that is a terminal.\n"
+                             "  --functions       the registered functions, NAME(PARAMETERS) a line\n"
+                             "  --describe NAME   the registered help text of NAME\n"
+                             "  --plugin PATH     the plug-in to load instead of the one built beside the\n"
+                             "                    program\n"
+                             "Exit status: 0 when every statement ran, 1 when a function returned an\n"
+                             "error code, 2 for any other error.\n";
 
 int usageError()
 {
     std::fputs(usage, stderr);
     return 2;
-}
-
-// A sheet file or a piece of command-line text, in the order given.
-struct Source {
-    bool inline_ = false;
-    std::string text; // the text itself, or the file's path
-};
-
-bool readSheet(const std::string& path, std::string& text, std::string& error)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, got);
-    if (std::ferror(file.get())) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 int listFunctions()
@@ -71,28 +60,6 @@ int describeFunction(const char* name)
     }
     std::fwrite(info->description, 1, std::strlen(info->description), stdout);
     std::fputc('\n', stdout);
-    return 0;
-}
-
-int runSheets(const std::vector<Source>& sources)
-{
-    SheetRunner runner(std::cout, std::cerr);
-    for (const Source& source : sources) {
-        int status = 0;
-        if (source.inline_) {
-            status = runner.run("-e", source.text);
-        } else {
-            std::string text, error;
-            if (!readSheet(source.text, text, error)) {
-                std::cout.flush();
-                std::fprintf(stderr, "sigplug: %s\n", error.c_str());
-                return 2;
-            }
-            status = runner.run(source.text, text);
-        }
-        if (status != 0)
-            return status;
-    }
     return 0;
 }
 
@@ -119,7 +86,16 @@ int main(int argc, char** argv)
     std::string plugin = defaultPluginPath();
     bool list = false;
     const char* describe = nullptr;
-    std::vector<Source> sources;
+    std::vector<SheetSource> sources;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        std::fputs(help, stdout);
+        return finishOutput(0);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("sigplug " SIGPLUG_VERSION);
+        return finishOutput(0);
+    }
     for (int k = 1; k < argc; ++k) {
         if (std::strcmp(argv[k], "--plugin") == 0 && k + 1 < argc)
             plugin = argv[++k];
@@ -128,15 +104,20 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[k], "--describe") == 0 && k + 1 < argc)
             describe = argv[++k];
         else if (std::strcmp(argv[k], "-e") == 0 && k + 1 < argc)
-            sources.push_back({true, argv[++k]});
+            sources.push_back({SheetSource::Kind::Text, argv[++k]});
+        else if (std::strcmp(argv[k], "-") == 0)
+            sources.push_back({SheetSource::Kind::StandardInput, {}});
         else if (argv[k][0] == '-')
             return usageError();
         else
-            sources.push_back({false, argv[k]});
+            sources.push_back({SheetSource::Kind::File, argv[k]});
     }
     const int modes = (list ? 1 : 0) + (describe != nullptr ? 1 : 0) + (sources.empty() ? 0 : 1);
-    if (modes != 1)
+    if (modes > 1)
         return usageError();
+    const bool prompt = modes == 0 && standardInputIsTerminal();
+    if (modes == 0 && !prompt)
+        sources.push_back({SheetSource::Kind::StandardInput, {}});
 
     PluginLoader loader;
     std::string error;
@@ -146,6 +127,7 @@ int main(int argc, char** argv)
     }
     const int status = list                  ? listFunctions()
                        : describe != nullptr ? describeFunction(describe)
-                                             : runSheets(sources);
+                       : prompt              ? runPrompt()
+                                             : runSheetSources(sources);
     return finishOutput(status);
 }

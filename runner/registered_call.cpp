@@ -1,9 +1,12 @@
 #include "runner/registered_call.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "host/error_code.h"
+#include "runner/value_display.h"
 #include "standin_host/standin_host.h"
 
 namespace {
@@ -29,14 +32,40 @@ bool runnerError(std::string message, CallFailure& failure)
     return false;
 }
 
+// What the runner saw of a call beyond its code.
+struct CallContext {
+    const char* fileName = nullptr; // the call's file-name argument, if it has one
+    int systemError = 0;            // errno after the call, which set it to 0 before
+    int64_t emptyRequestsBefore = 0;
+};
+
 // The function's own error: its registered message, or the bare number
-// for a code outside the registered table.
-bool userError(const FunctionInfo& info, uint32_t code, CallFailure& failure)
+// for a code outside the registered table, then what explains it: the file
+// and the system's reason for a file error, the host's refusal of an empty
+// result for insufficient memory.
+bool userError(const FunctionInfo& info, uint32_t code, const CallContext& context, CallFailure& failure)
 {
     const char* message = standinErrorMessage(code);
     failure.exitStatus = 1;
     failure.message = std::string(info.name) + ": " +
                       (message != nullptr ? std::string(message) : "error code " + std::to_string(code));
+    if (code == ErrorOpeningFile || code == ErrorReadingFile) {
+        if (context.fileName != nullptr) {
+            failure.message += ' ';
+            failure.message += quoteString(context.fileName);
+        }
+        // A short read is no system error, and the advice calls on large
+        // blocks can leave EINVAL behind, which no stream operation gives.
+        const int reason = context.systemError;
+        if (reason != 0 && !(code == ErrorReadingFile && reason == EINVAL)) {
+            failure.message += ": ";
+            failure.message += std::strerror(reason);
+        }
+    }
+    int32_t rows = 0, cols = 0;
+    if (code == InsufficientMemory && standinEmptyRequests(&rows, &cols) != context.emptyRequestsBefore)
+        failure.message += ": the host has no empty arrays, and " + std::to_string(rows) + " x " +
+                           std::to_string(cols) + " was asked for";
     return false;
 }
 
@@ -131,6 +160,7 @@ bool callRegistered(const FunctionInfo& info, const std::vector<Value>& argument
     std::array<ComplexArray, MaxUserFunctionArguments> arrays{};
     std::array<HostString, MaxUserFunctionArguments> strings{};
     std::array<const void*, MaxUserFunctionArguments> records{};
+    CallContext context;
     for (int32_t k = 0; k < info.argCount; ++k) {
         const Value& value = arguments[static_cast<std::size_t>(k)];
         if (!kindMatches(info.argKinds[k], value))
@@ -153,21 +183,28 @@ bool callRegistered(const FunctionInfo& info, const std::vector<Value>& argument
                                    failure);
             strings[k] = {text.c_str()};
             records[k] = &strings[k];
+            if (context.fileName == nullptr)
+                context.fileName = text.c_str();
         }
     }
 
+    context.emptyRequestsBefore = standinEmptyRequests(nullptr, nullptr);
     if (info.resultKind == Scalar) {
         ComplexScalar scalar{0.0, 0.0};
+        errno = 0;
         const uint32_t code = invoke(info, &scalar, records.data());
+        context.systemError = errno;
         if (code != 0)
-            return userError(info, code, failure);
+            return userError(info, code, context, failure);
         result = Complex(scalar.real, scalar.imag);
         return true;
     }
     ResultArray out;
+    errno = 0;
     const uint32_t code = invoke(info, &out.array, records.data());
+    context.systemError = errno;
     if (code != 0)
-        return userError(info, code, failure);
+        return userError(info, code, context, failure);
     if (out.array.realColumns == nullptr || out.array.rows < 1 || out.array.cols < 1)
         return runnerError(std::string(info.name) + " reported success without a result array", failure);
     result = MatrixPtr(HostMatrix::adopt(out.array));

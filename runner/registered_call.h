@@ -11,8 +11,9 @@
 #include "runner/sheet_value.h"
 
 struct CallFailure {
-    int exitStatus = 2;  // 1: the function returned an error code; 2: the call could not be made
-    std::string message; // "NAME: MESSAGE" or "error: ..."
+    int exitStatus = 2;     // 1: the function returned an error code; 2: the call could not be made
+    std::string message;    // "NAME: MESSAGE" or "error: ..."
+    std::size_t offset = 0; // the byte of the line it concerns
 };
 
 // The argument count alone, checked before the arguments are evaluated.

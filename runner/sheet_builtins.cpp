@@ -3,6 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "runner/builtin_support.h"
+#include "runner/sheet_plot.h"
+#include "runner/sheet_reductions.h"
+
 namespace {
 
 using Elementwise = Complex (*)(Complex);
@@ -33,6 +37,25 @@ Complex logarithm(Complex z)
     return {std::log(z.real()), 0.0};
 }
 
+Complex decimalLogarithm(Complex z)
+{
+    if (z.imag() != 0.0)
+        return std::log10(z);
+    if (z.real() < 0.0)
+        return {std::log10(-z.real()), std::numbers::pi / std::numbers::ln10};
+    return {std::log10(z.real()), 0.0};
+}
+
+// Decibels of a power: 10 log10.
+Complex decibels(Complex z)
+{
+    const Complex l = decimalLogarithm(z);
+    return {10.0 * l.real(), 10.0 * l.imag()};
+}
+
+// Halves away from zero, each part on its own.
+Complex rounded(Complex z) { return {std::round(z.real()), std::round(z.imag())}; }
+
 Complex sine(Complex z) { return z.imag() == 0.0 ? Complex(std::sin(z.real()), 0.0) : std::sin(z); }
 Complex cosine(Complex z) { return z.imag() == 0.0 ? Complex(std::cos(z.real()), 0.0) : std::cos(z); }
 
@@ -43,12 +66,18 @@ struct ElementwiseFunction {
 };
 
 constexpr ElementwiseFunction elementwiseFunctions[] = {
-    {"re", realPart, true},      {"im", imagPart, true},      {"abs", magnitude, true},
-    {"sqrt", squareRoot, false}, {"exp", exponential, false}, {"ln", logarithm, false},
-    {"sin", sine, false},        {"cos", cosine, false},
+    {"re", realPart, true},
+    {"im", imagPart, true},
+    {"abs", magnitude, true},
+    {"sqrt", squareRoot, false},
+    {"exp", exponential, false},
+    {"ln", logarithm, false},
+    {"log10", decimalLogarithm, false},
+    {"db", decibels, false},
+    {"round", rounded, false},
+    {"sin", sine, false},
+    {"cos", cosine, false},
 };
-
-constexpr std::string_view otherFunctions[] = {"str2vec", "vec2str", "rows", "cols", "col", "range"};
 
 const ElementwiseFunction* findElementwise(std::string_view name)
 {
@@ -58,34 +87,18 @@ const ElementwiseFunction* findElementwise(std::string_view name)
     return nullptr;
 }
 
-bool fail(std::string_view name, const std::string& message, std::string& error)
+bool outOfMemory(std::string_view name, std::string& error)
 {
-    error = std::string(name) + ": " + message;
-    return false;
+    return builtinError(name, "out of memory", error);
 }
 
-bool outOfMemory(std::string_view name, std::string& error) { return fail(name, "out of memory", error); }
-
-bool checkCount(std::string_view name, const std::vector<Value>& arguments, std::size_t count,
-                std::string& error)
+bool elementwise(std::string_view name, const std::vector<Value>& arguments, Value& result,
+                 std::string& error)
 {
-    if (arguments.size() == count)
-        return true;
-    return fail(name,
-                "takes " + std::to_string(count) + (count == 1 ? " argument" : " arguments") + ", got " +
-                    std::to_string(arguments.size()),
-                error);
-}
-
-bool expectKind(std::string_view name, const Value& value, bool ok, const char* wanted, std::string& error)
-{
-    if (ok)
-        return true;
-    return fail(name, std::string("expects ") + wanted + ", got " + describeKind(value), error);
-}
-
-bool elementwise(const ElementwiseFunction& f, const Value& argument, Value& result, std::string& error)
-{
+    const ElementwiseFunction& f = *findElementwise(name);
+    if (!checkCount(name, arguments, 1, error))
+        return false;
+    const Value& argument = arguments[0];
     if (argument.isScalar()) {
         result = f.apply(argument.scalar());
         return true;
@@ -123,17 +136,16 @@ bool wholeNumber(const Value& value, double& number)
     return std::isfinite(number) && number == std::floor(number);
 }
 
-bool str2vec(const std::vector<Value>& arguments, Value& result, std::string& error)
+bool str2vec(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    constexpr std::string_view name = "str2vec";
     if (!checkCount(name, arguments, 1, error) ||
         !expectKind(name, arguments[0], arguments[0].isString(), "a string", error))
         return false;
     const std::string& text = arguments[0].string();
     if (text.empty())
-        return fail(name, "empty string", error);
+        return builtinError(name, "empty string", error);
     if (text.size() > static_cast<std::size_t>(INT32_MAX))
-        return fail(name, "string too long", error);
+        return builtinError(name, "string too long", error);
     auto out = HostMatrix::create(static_cast<int32_t>(text.size()), 1, false);
     if (out == nullptr)
         return outOfMemory(name, error);
@@ -143,25 +155,25 @@ bool str2vec(const std::vector<Value>& arguments, Value& result, std::string& er
     return true;
 }
 
-bool vec2str(const std::vector<Value>& arguments, Value& result, std::string& error)
+bool vec2str(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    constexpr std::string_view name = "vec2str";
     if (!checkCount(name, arguments, 1, error) ||
         !expectKind(name, arguments[0], arguments[0].isMatrix(), "a vector", error))
         return false;
     const HostMatrix& m = arguments[0].matrix();
     if (m.rows() != 1 && m.cols() != 1)
-        return fail(name,
-                    "expects a vector, got a " + std::to_string(m.rows()) + "x" + std::to_string(m.cols()) +
-                        " matrix",
-                    error);
+        return builtinError(name,
+                            "expects a vector, got a " + std::to_string(m.rows()) + "x" +
+                                std::to_string(m.cols()) + " matrix",
+                            error);
     std::string text;
     const int32_t count = m.rows() * m.cols();
     for (int32_t k = 0; k < count; ++k) {
         const Complex code = m.rows() == 1 ? m.at(0, k) : m.at(k, 0);
         const double c = code.real();
         if (code.imag() != 0.0 || !(c >= 1.0 && c <= 255.0) || c != std::floor(c))
-            return fail(name, "element " + std::to_string(k) + " is not a character code 1 to 255", error);
+            return builtinError(name, "element " + std::to_string(k) + " is not a character code 1 to 255",
+                                error);
         text += static_cast<char>(static_cast<unsigned char>(c));
     }
     result = std::move(text);
@@ -178,21 +190,20 @@ bool dimension(std::string_view name, const std::vector<Value>& arguments, Value
     return true;
 }
 
-bool column(const std::vector<Value>& arguments, Value& result, std::string& error)
+bool column(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    constexpr std::string_view name = "col";
     if (!checkCount(name, arguments, 2, error) ||
         !expectKind(name, arguments[0], arguments[0].isMatrix(), "a matrix", error))
         return false;
     const HostMatrix& m = arguments[0].matrix();
     double k = 0.0;
     if (!wholeNumber(arguments[1], k))
-        return fail(name, "column index must be a real whole number", error);
+        return builtinError(name, "column index must be a real whole number", error);
     if (k < 0.0 || k >= m.cols())
-        return fail(name,
-                    "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
-                        std::to_string(m.cols() - 1),
-                    error);
+        return builtinError(name,
+                            "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
+                                std::to_string(m.cols() - 1),
+                            error);
     const auto c = static_cast<int32_t>(k);
     auto out = HostMatrix::create(m.rows(), 1, m.isComplex());
     if (out == nullptr)
@@ -204,22 +215,21 @@ bool column(const std::vector<Value>& arguments, Value& result, std::string& err
 }
 
 // a, a + 1, ..., up to the last value not above b; each element is a + k.
-bool range(const std::vector<Value>& arguments, Value& result, std::string& error)
+bool range(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    constexpr std::string_view name = "range";
     if (!checkCount(name, arguments, 2, error))
         return false;
     for (const Value& bound : arguments)
         if (!bound.isScalar() || bound.scalar().imag() != 0.0 || !std::isfinite(bound.scalar().real()))
-            return fail(name, "bounds must be finite real numbers", error);
+            return builtinError(name, "bounds must be finite real numbers", error);
     const double a = arguments[0].scalar().real();
     const double b = arguments[1].scalar().real();
     if (b < a)
-        return fail(name, "end is below start", error);
+        return builtinError(name, "end is below start", error);
     const double span = std::floor(b - a);
     if (!(span < maxRangeLength))
-        return fail(name, "more than " + std::to_string(static_cast<long long>(maxRangeLength)) + " elements",
-                    error);
+        return builtinError(
+            name, "more than " + std::to_string(static_cast<long long>(maxRangeLength)) + " elements", error);
     const auto count = static_cast<int32_t>(span) + 1;
     auto out = HostMatrix::create(count, 1, false);
     if (out == nullptr)
@@ -230,34 +240,129 @@ bool range(const std::vector<Value>& arguments, Value& result, std::string& erro
     return true;
 }
 
-} // namespace
-
-bool isBuiltinFunction(std::string_view name)
+// Rows become columns; complex elements are not conjugated.
+bool transpose(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    if (findElementwise(name) != nullptr)
+    if (!checkCount(name, arguments, 1, error))
+        return false;
+    const Value& argument = arguments[0];
+    if (argument.isScalar()) {
+        result = argument;
         return true;
-    for (std::string_view other : otherFunctions)
-        if (other == name)
-            return true;
-    return false;
+    }
+    if (!expectKind(name, argument, argument.isMatrix(), "a number or a matrix", error))
+        return false;
+    const HostMatrix& m = argument.matrix();
+    auto out = HostMatrix::create(m.cols(), m.rows(), m.isComplex());
+    if (out == nullptr)
+        return outOfMemory(name, error);
+    for (int32_t c = 0; c < m.cols(); ++c)
+        for (int32_t r = 0; r < m.rows(); ++r)
+            out->set(c, r, m.at(r, c));
+    result = MatrixPtr(std::move(out));
+    return true;
 }
 
+// hstack puts its arguments side by side, vstack one under the other; a
+// number counts as a 1 x 1 matrix.
+bool stack(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
+{
+    const bool across = name == "hstack";
+    if (arguments.empty())
+        return builtinError(name, "takes at least 1 argument, got 0", error);
+    int64_t length = 0;
+    int32_t width = 0; // the rows of hstack's parts, the columns of vstack's
+    bool complex = false;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const Value& part = arguments[k];
+        if (!expectKind(name, part, !part.isString(), "numbers and matrices", error))
+            return false;
+        const int32_t rows = part.isMatrix() ? part.matrix().rows() : 1;
+        const int32_t cols = part.isMatrix() ? part.matrix().cols() : 1;
+        const int32_t partWidth = across ? rows : cols;
+        if (k == 0)
+            width = partWidth;
+        else if (partWidth != width)
+            return builtinError(name,
+                                std::string(across ? "rows" : "columns") + " differ: argument 1 has " +
+                                    std::to_string(width) + ", argument " + std::to_string(k + 1) +
+                                    " has " + std::to_string(partWidth),
+                                error);
+        length += across ? cols : rows;
+        complex = complex || (part.isMatrix() ? part.matrix().isComplex() : part.scalar().imag() != 0.0);
+    }
+    if (length > INT32_MAX)
+        return builtinError(name, "result too large", error);
+    const auto total = static_cast<int32_t>(length);
+    auto out = across ? HostMatrix::create(width, total, complex) : HostMatrix::create(total, width, complex);
+    if (out == nullptr)
+        return outOfMemory(name, error);
+    int32_t at = 0;
+    for (const Value& part : arguments) {
+        const HostMatrix* m = part.isMatrix() ? &part.matrix() : nullptr;
+        const int32_t rows = m != nullptr ? m->rows() : 1;
+        const int32_t cols = m != nullptr ? m->cols() : 1;
+        for (int32_t c = 0; c < cols; ++c)
+            for (int32_t r = 0; r < rows; ++r) {
+                const Complex value = m != nullptr ? m->at(r, c) : part.scalar();
+                if (across)
+                    out->set(r, at + c, value);
+                else
+                    out->set(at + r, c, value);
+            }
+        at += across ? cols : rows;
+    }
+    result = MatrixPtr(std::move(out));
+    return true;
+}
+
+struct BuiltinFunction {
+    std::string_view name;
+    BuiltinCall call;
+};
+
+constexpr BuiltinFunction builtinFunctions[] = {
+    {"re", elementwise},       {"im", elementwise},       {"abs", elementwise},   {"sqrt", elementwise},
+    {"exp", elementwise},      {"ln", elementwise},       {"log10", elementwise}, {"db", elementwise},
+    {"round", elementwise},    {"sin", elementwise},      {"cos", elementwise},   {"str2vec", str2vec},
+    {"vec2str", vec2str},      {"rows", dimension},       {"cols", dimension},    {"col", column},
+    {"range", range},          {"transpose", transpose},  {"hstack", stack},      {"vstack", stack},
+    {"sum", reduceColumns},    {"mean", reduceColumns},   {"min", reduceColumns}, {"max", reduceColumns},
+    {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", plotToFile},
+};
+
+const std::string_view constantNames[] = {"pi"};
+
+const BuiltinFunction* findBuiltin(std::string_view name)
+{
+    for (const auto& f : builtinFunctions)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+bool isBuiltinFunction(std::string_view name) { return findBuiltin(name) != nullptr; }
+
 bool isBuiltinConstant(std::string_view name) { return name == "pi"; }
+
+std::span<const std::string_view> builtinFunctionNames()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const auto& f : builtinFunctions)
+            all.push_back(f.name);
+        return all;
+    }();
+    return names;
+}
+std::span<const std::string_view> builtinConstantNames() { return constantNames; }
 
 Value builtinConstant(std::string_view) { return Complex(std::numbers::pi, 0.0); }
 
 bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
                  std::string& error)
 {
-    if (const ElementwiseFunction* f = findElementwise(name))
-        return checkCount(name, arguments, 1, error) && elementwise(*f, arguments[0], result, error);
-    if (name == "str2vec")
-        return str2vec(arguments, result, error);
-    if (name == "vec2str")
-        return vec2str(arguments, result, error);
-    if (name == "rows" || name == "cols")
-        return dimension(name, arguments, result, error);
-    if (name == "col")
-        return column(arguments, result, error);
-    return range(arguments, result, error);
+    return findBuiltin(name)->call(name, arguments, result, error);
 }

@@ -1,7 +1,10 @@
 // The sheet's own functions and constants: str2vec, vec2str, rows, cols,
-// col, range, the elementwise re, im, abs, sqrt, exp, ln, sin, cos, and pi.
+// col, range, transpose, hstack, vstack, the elementwise re, im, abs, sqrt,
+// exp, ln, log10, db, round, sin, cos, the column reductions (sum, mean,
+// min, max, argmin, argmax), plot, and pi.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,8 @@ inline constexpr double maxRangeLength = 16777216.0;
 
 bool isBuiltinFunction(std::string_view name);
 bool isBuiltinConstant(std::string_view name);
+std::span<const std::string_view> builtinFunctionNames();
+std::span<const std::string_view> builtinConstantNames();
 
 // The value of a constant; name must be one.
 Value builtinConstant(std::string_view name);

@@ -1,15 +1,18 @@
 #include "runner/sheet_evaluator.h"
 
+#include "runner/name_suggestion.h"
 #include "runner/sheet_arithmetic.h"
 #include "runner/sheet_builtins.h"
+#include "runner/sheet_indexing.h"
 #include "standin_host/standin_host.h"
 
 namespace {
 
-bool error(std::string message, CallFailure& failure)
+bool error(std::string message, std::size_t offset, CallFailure& failure)
 {
     failure.exitStatus = 2;
     failure.message = "error: " + std::move(message);
+    failure.offset = offset;
     return false;
 }
 
@@ -21,7 +24,7 @@ bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& 
     case Statement::Kind::Empty:
         return true;
     case Statement::Kind::Define:
-        return define(statement.name, *statement.expression, failure);
+        return define(statement, failure);
     case Statement::Kind::Display:
         return evaluate(*statement.expression, shown, failure);
     case Statement::Kind::Evaluate: {
@@ -34,14 +37,15 @@ bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& 
 
 // Built-in and registered names keep their meaning: a sheet cannot hide
 // them behind a definition.
-bool SheetEvaluator::define(const std::string& name, const Expression& expression, CallFailure& failure)
+bool SheetEvaluator::define(const Statement& definition, CallFailure& failure)
 {
+    const std::string& name = definition.name;
     if (isBuiltinFunction(name) || isBuiltinConstant(name))
-        return error("cannot redefine built-in " + name, failure);
+        return error("cannot redefine built-in " + name, definition.offset, failure);
     if (standinFindFunction(name.c_str()) != nullptr)
-        return error("cannot redefine function " + name, failure);
+        return error("cannot redefine function " + name, definition.offset, failure);
     Value value;
-    if (!evaluate(expression, value, failure))
+    if (!evaluate(*definition.expression, value, failure))
         return false;
     definitions_.insert_or_assign(name, std::move(value));
     return true;
@@ -57,7 +61,7 @@ bool SheetEvaluator::evaluate(const Expression& expression, Value& result, CallF
         result = expression.text;
         return true;
     case Expression::Kind::Name:
-        return lookUp(expression.text, result, failure);
+        return lookUp(expression, result, failure);
     case Expression::Kind::Call:
         return call(expression, result, failure);
     case Expression::Kind::Negate: {
@@ -65,18 +69,39 @@ bool SheetEvaluator::evaluate(const Expression& expression, Value& result, CallF
         std::string message;
         if (!evaluate(*expression.operands[0], operand, failure))
             return false;
-        return negate(operand, result, message) || error(message, failure);
+        return negate(operand, result, message) || error(message, expression.offset, failure);
     }
     case Expression::Kind::Chain:
         return chain(expression, result, failure);
     case Expression::Kind::Matrix:
         return matrix(expression, result, failure);
+    case Expression::Kind::Index:
+        return index(expression, result, failure);
     }
-    return error("unknown expression", failure);
+    return error("unknown expression", expression.offset, failure);
 }
 
-bool SheetEvaluator::lookUp(const std::string& name, Value& result, CallFailure& failure)
+std::string SheetEvaluator::suggestion(std::string_view name, bool forCall) const
 {
+    std::vector<std::string_view> values, functions;
+    for (const auto& [defined, value] : definitions_)
+        values.push_back(defined);
+    for (std::string_view constant : builtinConstantNames())
+        values.push_back(constant);
+    for (int32_t k = 0; k < standinFunctionCount(); ++k)
+        functions.push_back(standinFunctionAt(k)->name);
+    for (std::string_view builtin : builtinFunctionNames())
+        functions.push_back(builtin);
+    std::vector<std::string_view>& first = forCall ? functions : values;
+    std::vector<std::string_view>& second = forCall ? values : functions;
+    first.insert(first.end(), second.begin(), second.end());
+    const std::string nearest = nearestName(name, first);
+    return nearest.empty() ? std::string() : "; did you mean " + nearest + "?";
+}
+
+bool SheetEvaluator::lookUp(const Expression& expression, Value& result, CallFailure& failure)
+{
+    const std::string& name = expression.text;
     if (auto found = definitions_.find(name); found != definitions_.end()) {
         result = found->second;
         return true;
@@ -86,8 +111,8 @@ bool SheetEvaluator::lookUp(const std::string& name, Value& result, CallFailure&
         return true;
     }
     if (isBuiltinFunction(name) || standinFindFunction(name.c_str()) != nullptr)
-        return error(name + " is a function: call it as " + name + "(...)", failure);
-    return error("unknown name " + name, failure);
+        return error(name + " is a function: call it as " + name + "(...)", expression.offset, failure);
+    return error("unknown name " + name + suggestion(name, false), expression.offset, failure);
 }
 
 bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& failure)
@@ -98,20 +123,26 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
         registered = standinFindFunction(name.c_str());
         if (registered == nullptr) {
             if (definitions_.count(name) != 0 || isBuiltinConstant(name))
-                return error(name + " is not a function", failure);
-            return error("unknown function " + name, failure);
+                return error(name + " is not a function", call.offset, failure);
+            return error("unknown function " + name + suggestion(name, true), call.offset, failure);
         }
-        if (!checkArgumentCount(*registered, call.operands.size(), failure))
+        if (!checkArgumentCount(*registered, call.operands.size(), failure)) {
+            failure.offset = call.offset;
             return false;
+        }
     }
     std::vector<Value> arguments(call.operands.size());
     for (std::size_t k = 0; k < call.operands.size(); ++k)
         if (!evaluate(*call.operands[k], arguments[k], failure))
             return false;
-    if (registered != nullptr)
-        return callRegistered(*registered, arguments, result, failure);
+    if (registered != nullptr) {
+        if (callRegistered(*registered, arguments, result, failure))
+            return true;
+        failure.offset = call.offset;
+        return false;
+    }
     std::string message;
-    return callBuiltin(name, arguments, result, message) || error(message, failure);
+    return callBuiltin(name, arguments, result, message) || error(message, call.offset, failure);
 }
 
 // A matrix literal of scalars; real unless some element has an imaginary part.
@@ -126,17 +157,17 @@ bool SheetEvaluator::matrix(const Expression& literal, Value& result, CallFailur
             return false;
         if (!element.isScalar())
             return error(std::string("matrix elements must be numbers, got ") + describeKind(element),
-                         failure);
+                         operand->offset, failure);
         elements.push_back(element.scalar());
         complex = complex || element.scalar().imag() != 0.0;
     }
     const std::size_t rows = literal.matrixRows;
     const std::size_t cols = elements.size() / rows;
     if (rows > INT32_MAX || cols > INT32_MAX)
-        return error("matrix too large", failure);
+        return error("matrix too large", literal.offset, failure);
     auto out = HostMatrix::create(static_cast<int32_t>(rows), static_cast<int32_t>(cols), complex);
     if (out == nullptr)
-        return error("out of memory", failure);
+        return error("out of memory", literal.offset, failure);
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < cols; ++c)
             out->set(static_cast<int32_t>(r), static_cast<int32_t>(c), elements[r * cols + c]);
@@ -156,9 +187,38 @@ bool SheetEvaluator::chain(const Expression& chain, Value& result, CallFailure& 
         Value combined;
         std::string message;
         if (!applyBinary(chain.ops[k], left, right, combined, message))
-            return error(message, failure);
+            return error(message, chain.opOffsets[k], failure);
         left = std::move(combined);
     }
     result = std::move(left);
     return true;
+}
+
+bool SheetEvaluator::index(const Expression& indexed, Value& result, CallFailure& failure)
+{
+    Value target;
+    if (!evaluate(*indexed.operands[0], target, failure))
+        return false;
+    const std::size_t count = indexed.subscripts.size();
+    Value bounds[4];
+    SubscriptValue subscripts[2];
+    for (std::size_t k = 0; k < count; ++k) {
+        const Subscript& s = indexed.subscripts[k];
+        subscripts[k].isRange = s.isRange;
+        if (s.first != nullptr) {
+            if (!evaluate(*s.first, bounds[2 * k], failure))
+                return false;
+            subscripts[k].first = &bounds[2 * k];
+        }
+        if (s.last != nullptr) {
+            if (!evaluate(*s.last, bounds[2 * k + 1], failure))
+                return false;
+            subscripts[k].last = &bounds[2 * k + 1];
+        }
+    }
+    std::string message;
+    int failed = -1;
+    if (indexValue(target, std::span(subscripts, count), result, message, failed))
+        return true;
+    return error(message, failed < 0 ? indexed.offset : indexed.subscripts[failed].offset, failure);
 }

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runner/registered_call.h"
 #include "runner/sheet_parser.h"
@@ -18,11 +20,16 @@ public:
     bool evaluate(const Expression& expression, Value& result, CallFailure& failure);
 
 private:
-    bool define(const std::string& name, const Expression& expression, CallFailure& failure);
-    bool lookUp(const std::string& name, Value& result, CallFailure& failure);
+    bool define(const Statement& definition, CallFailure& failure);
+    bool lookUp(const Expression& name, Value& result, CallFailure& failure);
     bool call(const Expression& call, Value& result, CallFailure& failure);
     bool matrix(const Expression& literal, Value& result, CallFailure& failure);
     bool chain(const Expression& chain, Value& result, CallFailure& failure);
+    bool index(const Expression& indexed, Value& result, CallFailure& failure);
+
+    // "; did you mean NAME?" for the nearest known name, or nothing;
+    // functions first for a call, defined names first otherwise.
+    std::string suggestion(std::string_view name, bool forCall) const;
 
     std::map<std::string, Value, std::less<>> definitions_;
 };

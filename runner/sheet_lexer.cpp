@@ -50,6 +50,8 @@ std::string describeToken(const Token& token)
         return "','";
     case TokenKind::Semicolon:
         return "';'";
+    case TokenKind::Colon:
+        return "':'";
     case TokenKind::Define:
         return "':='";
     case TokenKind::Equals:
@@ -60,7 +62,7 @@ std::string describeToken(const Token& token)
     return "end of line";
 }
 
-bool SheetLexer::next(Token& token, std::string& error)
+bool SheetLexer::next(Token& token, SyntaxError& error)
 {
     while (position_ < line_.size() &&
            (line_[position_] == ' ' || line_[position_] == '\t' || line_[position_] == '\r'))
@@ -121,26 +123,27 @@ bool SheetLexer::next(Token& token, std::string& error)
         token.kind = TokenKind::Equals;
         return true;
     case ':':
+        token.kind = TokenKind::Colon;
         if (position_ < line_.size() && line_[position_] == '=') {
             ++position_;
             token.kind = TokenKind::Define;
-            return true;
         }
-        break;
+        return true;
     default:
         break;
     }
     const auto byte = static_cast<unsigned char>(c);
+    error.offset = token.offset;
     if (byte >= 0x21 && byte < 0x7f)
-        error = std::string("unexpected character '") + c + "'";
+        error.message = std::string("unexpected character '") + c + "'";
     else
-        error = "unexpected byte " + shown(c);
+        error.message = "unexpected byte " + shown(c);
     return false;
 }
 
 // Decimal text only, as strtod reads it: digits, an optional fraction and
 // an optional exponent that has digits. A trailing i or j makes it imaginary.
-bool SheetLexer::readNumber(Token& token, std::string& error)
+bool SheetLexer::readNumber(Token& token, SyntaxError& error)
 {
     const std::size_t start = position_;
     auto digits = [&] {
@@ -169,14 +172,15 @@ bool SheetLexer::readNumber(Token& token, std::string& error)
         token.kind = TokenKind::Imaginary;
     }
     if (position_ < line_.size() && isNameChar(line_[position_])) {
-        error = "malformed number '" + text + line_[position_] + "'";
+        error = {start, "malformed number '" + text + line_[position_] + "'"};
         return false;
     }
     return true;
 }
 
-bool SheetLexer::readString(Token& token, std::string& error)
+bool SheetLexer::readString(Token& token, SyntaxError& error)
 {
+    const std::size_t start = position_;
     ++position_; // opening quote
     token.kind = TokenKind::String;
     while (position_ < line_.size()) {
@@ -189,6 +193,7 @@ bool SheetLexer::readString(Token& token, std::string& error)
         }
         if (position_ >= line_.size())
             break;
+        const std::size_t backslash = position_ - 1;
         const char escaped = line_[position_++];
         switch (escaped) {
         case '"':
@@ -202,10 +207,10 @@ bool SheetLexer::readString(Token& token, std::string& error)
             token.text += '\t';
             break;
         default:
-            error = "unknown escape '\\" + shown(escaped) + "' in string";
+            error = {backslash, "unknown escape '\\" + shown(escaped) + "' in string"};
             return false;
         }
     }
-    error = "unterminated string";
+    error = {start, "unterminated string"};
     return false;
 }

@@ -21,6 +21,7 @@ enum class TokenKind {
     RightBracket,
     Comma,
     Semicolon,
+    Colon,
     Define, // :=
     Equals, // =
     End,
@@ -33,6 +34,12 @@ struct Token {
     std::string text; // name or string contents
 };
 
+// A line that is not a statement: why, and the byte of the line it concerns.
+struct SyntaxError {
+    std::size_t offset = 0;
+    std::string message;
+};
+
 // How a token reads in messages: "'+'", "name 'x'", "end of line".
 std::string describeToken(const Token& token);
 
@@ -40,12 +47,12 @@ class SheetLexer {
 public:
     explicit SheetLexer(std::string_view line) : line_(line) {}
 
-    // The next token, or false with a message in error.
-    bool next(Token& token, std::string& error);
+    // The next token, or false with the reason in error.
+    bool next(Token& token, SyntaxError& error);
 
 private:
-    bool readNumber(Token& token, std::string& error);
-    bool readString(Token& token, std::string& error);
+    bool readNumber(Token& token, SyntaxError& error);
+    bool readString(Token& token, SyntaxError& error);
 
     std::string_view line_;
     std::size_t position_ = 0;

@@ -1,14 +1,12 @@
 #include "runner/sheet_parser.h"
 
-#include "runner/sheet_lexer.h"
-
 namespace {
 
 class Parser {
 public:
     explicit Parser(std::string_view line) : line_(line), lexer_(line) {}
 
-    bool parse(Statement& statement, std::string& error)
+    bool parse(Statement& statement, SyntaxError& error)
     {
         if (!advance(error))
             return false;
@@ -21,10 +19,11 @@ public:
             // name is an expression, so look one token ahead.
             SheetLexer peek = lexer_;
             Token following;
-            std::string ignored;
+            SyntaxError ignored;
             if (peek.next(following, ignored) && following.kind == TokenKind::Define) {
                 statement.kind = Statement::Kind::Define;
                 statement.name = current_.text;
+                statement.offset = current_.offset;
                 lexer_ = peek;
                 if (!advance(error) || !expression(statement.expression, 0, error))
                     return false;
@@ -57,123 +56,177 @@ private:
         return std::string(text);
     }
 
-    bool advance(std::string& error) { return lexer_.next(current_, error); }
+    bool advance(SyntaxError& error) { return lexer_.next(current_, error); }
 
-    bool unexpected(std::string& error)
+    bool fail(std::string message, SyntaxError& error)
     {
-        error = "unexpected " + describeToken(current_);
+        error = {current_.offset, std::move(message)};
         return false;
     }
 
-    bool expectEnd(std::string& error)
+    bool unexpected(SyntaxError& error) { return fail("unexpected " + describeToken(current_), error); }
+
+    bool expectEnd(SyntaxError& error)
     {
         if (current_.kind != TokenKind::End)
             return unexpected(error);
         return true;
     }
 
-    bool expect(TokenKind kind, std::string& error)
+    // what: the tokens that could follow, as the message names them.
+    bool expect(TokenKind kind, const char* what, SyntaxError& error)
     {
         if (current_.kind != kind)
-            return unexpected(error);
+            return fail(std::string("expected ") + what, error);
         return advance(error);
     }
 
-    bool tooDeep(int depth, std::string& error)
+    bool tooDeep(int depth, SyntaxError& error)
     {
         if (depth < maxExpressionDepth)
             return false;
-        error = "expression nested too deeply";
+        fail("expression nested too deeply", error);
         return true;
+    }
+
+    Node node(Expression::Kind kind) const
+    {
+        auto made = std::make_unique<Expression>();
+        made->kind = kind;
+        made->offset = current_.offset;
+        return made;
     }
 
     // One chain level: operands of 'next' joined by the two operators.
     template <class Operand>
-    bool chain(Node& node, int depth, TokenKind first, TokenKind second, Operand operand, std::string& error)
+    bool chain(Node& result, int depth, TokenKind first, TokenKind second, Operand operand,
+               SyntaxError& error)
     {
         Node left;
         if (!(this->*operand)(left, depth, error))
             return false;
         if (current_.kind != first && current_.kind != second) {
-            node = std::move(left);
+            result = std::move(left);
             return true;
         }
-        node = std::make_unique<Expression>();
-        node->kind = Expression::Kind::Chain;
-        node->operands.push_back(std::move(left));
+        result = node(Expression::Kind::Chain);
+        result->offset = left->offset;
+        result->operands.push_back(std::move(left));
         while (current_.kind == first || current_.kind == second) {
-            node->ops.push_back(current_.kind == TokenKind::Plus    ? '+'
-                                : current_.kind == TokenKind::Minus ? '-'
-                                : current_.kind == TokenKind::Star  ? '*'
-                                                                    : '/');
+            result->ops.push_back(current_.kind == TokenKind::Plus    ? '+'
+                                  : current_.kind == TokenKind::Minus ? '-'
+                                  : current_.kind == TokenKind::Star  ? '*'
+                                                                      : '/');
+            result->opOffsets.push_back(current_.offset);
             Node right;
             if (!advance(error) || !(this->*operand)(right, depth, error))
                 return false;
-            node->operands.push_back(std::move(right));
+            result->operands.push_back(std::move(right));
         }
         return true;
     }
 
-    bool expression(Node& node, int depth, std::string& error)
+    bool expression(Node& result, int depth, SyntaxError& error)
     {
-        return chain(node, depth, TokenKind::Plus, TokenKind::Minus, &Parser::term, error);
+        return chain(result, depth, TokenKind::Plus, TokenKind::Minus, &Parser::term, error);
     }
 
-    bool term(Node& node, int depth, std::string& error)
+    bool term(Node& result, int depth, SyntaxError& error)
     {
-        return chain(node, depth, TokenKind::Star, TokenKind::Slash, &Parser::unary, error);
+        return chain(result, depth, TokenKind::Star, TokenKind::Slash, &Parser::unary, error);
     }
 
-    bool unary(Node& node, int depth, std::string& error)
+    bool unary(Node& result, int depth, SyntaxError& error)
     {
         if (current_.kind != TokenKind::Minus)
-            return primary(node, depth, error);
+            return postfix(result, depth, error);
+        result = node(Expression::Kind::Negate);
         if (tooDeep(depth, error) || !advance(error))
             return false;
-        node = std::make_unique<Expression>();
-        node->kind = Expression::Kind::Negate;
-        node->operands.emplace_back();
-        return unary(node->operands.back(), depth + 1, error);
+        result->operands.emplace_back();
+        return unary(result->operands.back(), depth + 1, error);
     }
 
-    bool primary(Node& node, int depth, std::string& error)
+    bool postfix(Node& result, int depth, SyntaxError& error)
     {
-        node = std::make_unique<Expression>();
+        if (!primary(result, depth, error))
+            return false;
+        while (current_.kind == TokenKind::LeftBracket) {
+            Node indexed = node(Expression::Kind::Index);
+            if (tooDeep(++depth, error) || !advance(error))
+                return false;
+            indexed->operands.push_back(std::move(result));
+            for (;;) {
+                indexed->subscripts.emplace_back();
+                if (!subscript(indexed->subscripts.back(), depth, error))
+                    return false;
+                if (current_.kind != TokenKind::Comma || indexed->subscripts.size() == 2)
+                    break;
+                if (!advance(error))
+                    return false;
+            }
+            if (!expect(TokenKind::RightBracket, indexed->subscripts.size() == 2 ? "']'" : "',' or ']'",
+                        error))
+                return false;
+            result = std::move(indexed);
+        }
+        return true;
+    }
+
+    bool subscript(Subscript& s, int depth, SyntaxError& error)
+    {
+        s.offset = current_.offset;
+        const auto ends = [&] {
+            return current_.kind == TokenKind::Comma || current_.kind == TokenKind::RightBracket;
+        };
+        if (current_.kind != TokenKind::Colon && !expression(s.first, depth, error))
+            return false;
+        if (current_.kind != TokenKind::Colon)
+            return true;
+        s.isRange = true;
+        if (!advance(error))
+            return false;
+        return ends() || expression(s.last, depth, error);
+    }
+
+    bool primary(Node& result, int depth, SyntaxError& error)
+    {
         switch (current_.kind) {
         case TokenKind::Number:
-            node->kind = Expression::Kind::Literal;
-            node->number = Complex(current_.number, 0.0);
+            result = node(Expression::Kind::Literal);
+            result->number = Complex(current_.number, 0.0);
             return advance(error);
         case TokenKind::Imaginary:
-            node->kind = Expression::Kind::Literal;
-            node->number = Complex(0.0, current_.number);
+            result = node(Expression::Kind::Literal);
+            result->number = Complex(0.0, current_.number);
             return advance(error);
         case TokenKind::String:
-            node->kind = Expression::Kind::String;
-            node->text = std::move(current_.text);
+            result = node(Expression::Kind::String);
+            result->text = std::move(current_.text);
             return advance(error);
         case TokenKind::Name:
-            node->kind = Expression::Kind::Name;
-            node->text = std::move(current_.text);
+            result = node(Expression::Kind::Name);
+            result->text = std::move(current_.text);
             if (!advance(error))
                 return false;
             if (current_.kind == TokenKind::LeftParen) {
-                node->kind = Expression::Kind::Call;
-                return arguments(*node, depth, error);
+                result->kind = Expression::Kind::Call;
+                return arguments(*result, depth, error);
             }
             return true;
         case TokenKind::LeftParen:
-            if (tooDeep(depth, error) || !advance(error) || !expression(node, depth + 1, error))
+            if (tooDeep(depth, error) || !advance(error) || !expression(result, depth + 1, error))
                 return false;
-            return expect(TokenKind::RightParen, error);
+            return expect(TokenKind::RightParen, "')'", error);
         case TokenKind::LeftBracket:
-            return matrix(*node, depth, error);
+            result = node(Expression::Kind::Matrix);
+            return matrix(*result, depth, error);
         default:
             return unexpected(error);
         }
     }
 
-    bool arguments(Expression& call, int depth, std::string& error)
+    bool arguments(Expression& call, int depth, SyntaxError& error)
     {
         if (tooDeep(depth, error) || !advance(error))
             return false;
@@ -185,25 +238,22 @@ private:
                 return false;
             if (current_.kind == TokenKind::RightParen)
                 return advance(error);
-            if (!expect(TokenKind::Comma, error))
+            if (!expect(TokenKind::Comma, "',' or ')'", error))
                 return false;
         }
     }
 
-    bool matrix(Expression& node, int depth, std::string& error)
+    bool matrix(Expression& literal, int depth, SyntaxError& error)
     {
-        node.kind = Expression::Kind::Matrix;
         if (tooDeep(depth, error) || !advance(error))
             return false;
-        if (current_.kind == TokenKind::RightBracket) {
-            error = "empty matrix";
-            return false;
-        }
+        if (current_.kind == TokenKind::RightBracket)
+            return fail("empty matrix", error);
         std::size_t width = 0;
         std::size_t inRow = 0;
         for (;;) {
-            node.operands.emplace_back();
-            if (!expression(node.operands.back(), depth + 1, error))
+            literal.operands.emplace_back();
+            if (!expression(literal.operands.back(), depth + 1, error))
                 return false;
             ++inRow;
             if (current_.kind == TokenKind::Comma) {
@@ -212,14 +262,12 @@ private:
                 continue;
             }
             if (current_.kind != TokenKind::Semicolon && current_.kind != TokenKind::RightBracket)
-                return unexpected(error);
-            if (node.matrixRows == 0)
+                return fail("expected ',', ';' or ']'", error);
+            if (literal.matrixRows == 0)
                 width = inRow;
-            else if (inRow != width) {
-                error = "matrix rows differ in length";
-                return false;
-            }
-            ++node.matrixRows;
+            else if (inRow != width)
+                return fail("matrix rows differ in length", error);
+            ++literal.matrixRows;
             inRow = 0;
             const bool last = current_.kind == TokenKind::RightBracket;
             if (!advance(error))
@@ -236,7 +284,7 @@ private:
 
 } // namespace
 
-bool parseStatement(std::string_view line, Statement& statement, std::string& error)
+bool parseStatement(std::string_view line, Statement& statement, SyntaxError& error)
 {
     statement = Statement{};
     return Parser(line).parse(statement, error);

@@ -3,12 +3,13 @@
 #include <ostream>
 #include <string>
 
+#include "runner/diagnostic.h"
 #include "runner/sheet_parser.h"
 #include "runner/value_display.h"
 
-int SheetRunner::run(std::string_view source, std::string_view text)
+int SheetRunner::run(std::string_view source, std::string_view text, std::size_t firstLine)
 {
-    std::size_t lineNumber = 0;
+    std::size_t lineNumber = firstLine - 1;
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t end = text.find('\n');
@@ -16,10 +17,10 @@ int SheetRunner::run(std::string_view source, std::string_view text)
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
         Statement statement;
-        std::string message;
+        SyntaxError syntax;
         CallFailure failure;
-        if (!parseStatement(line, statement, message)) {
-            failure = {2, "error: " + message};
+        if (!parseStatement(line, statement, syntax)) {
+            failure = {2, "error: " + syntax.message, syntax.offset};
         } else {
             Value shown;
             if (evaluator_.run(statement, shown, failure)) {
@@ -29,7 +30,7 @@ int SheetRunner::run(std::string_view source, std::string_view text)
             }
         }
         out_.flush();
-        err_ << source << ':' << lineNumber << ": " << failure.message << '\n';
+        err_ << locatedMessage(source, lineNumber, line, failure.offset, failure.message);
         return failure.exitStatus;
     }
     return 0;

@@ -1,7 +1,9 @@
 // Runs sheet texts in order against one set of definitions: one statement a
-// line, displays on out, the first failure on err as FILE:LINE: ...
+// line, displays on out, the first failure on err as
+// SOURCE:LINE:COLUMN: ... with the line and a caret.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string_view>
 
@@ -13,8 +15,8 @@ public:
 
     // The exit status of the text: 0 when every statement ran, 1 when a
     // user function returned an error code, 2 for any other error. source
-    // names the text in messages ("-e" for command-line text).
-    int run(std::string_view source, std::string_view text);
+    // names the text in messages, whose first line is numbered firstLine.
+    int run(std::string_view source, std::string_view text, std::size_t firstLine = 1);
 
 private:
     std::ostream& out_;

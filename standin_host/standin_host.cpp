@@ -21,6 +21,8 @@ struct Store {
     uint32_t failingNotifications = 0;
     std::vector<uint32_t> crtInitCalls;
     int64_t liveArrays = 0;
+    int64_t emptyRequests = 0;
+    int32_t emptyRows = 0, emptyCols = 0;
 };
 
 Store& store()
@@ -129,6 +131,12 @@ int32_t MathcadArrayAllocate(ComplexArray* array, int32_t rows, int32_t cols, in
         return 0;
     if (array == nullptr || allocateReal == 0)
         return 0;
+    if (rows < 1 || cols < 1) {
+        ++s.emptyRequests;
+        s.emptyRows = rows;
+        s.emptyCols = cols;
+        return 0;
+    }
     return createArray(array, rows, cols, allocateImaginary != 0) ? 1 : 0;
 }
 
@@ -172,6 +180,16 @@ void standinRefuseRegistrations(uint32_t mask) { store().refusedRegistrations = 
 
 void standinRefuseArrayAllocationAt(int32_t k) { store().arrayRefusalCountdown = k > 0 ? k : 0; }
 int32_t standinArrayRefusalPending(void) { return store().arrayRefusalCountdown != 0; }
+
+int64_t standinEmptyRequests(int32_t* rows, int32_t* cols)
+{
+    const Store& s = store();
+    if (rows != nullptr)
+        *rows = s.emptyRows;
+    if (cols != nullptr)
+        *cols = s.emptyCols;
+    return s.emptyRequests;
+}
 
 void standinFailCrtInit(uint32_t notificationMask) { store().failingNotifications = notificationMask; }
 

@@ -50,6 +50,11 @@ STANDIN_EXPORT void standinRefuseRegistrations(uint32_t mask);
 STANDIN_EXPORT void standinRefuseArrayAllocationAt(int32_t k);
 STANDIN_EXPORT int32_t standinArrayRefusalPending(void);
 
+/* How many result requests the host has refused since the reset because
+ * they asked for fewer than 1 row or column, the host having no empty
+ * arrays; the shape of the last one in rows and cols (when not null). */
+STANDIN_EXPORT int64_t standinEmptyRequests(int32_t* rows, int32_t* cols);
+
 /* _CRT_INIT fails for the notifications whose bit is set in the mask
  * (Linux builds: a Windows plug-in brings its own run time). */
 STANDIN_EXPORT void standinFailCrtInit(uint32_t notificationMask);

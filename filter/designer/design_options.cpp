@@ -10,11 +10,15 @@ using namespace designOption;
 
 namespace {
 
+NumberTextHook numberTextHook = nullptr;
+
 bool startsWithDigit(const char* element) { return element[0] >= '0' && element[0] <= '9'; }
 
 // atoi's reading without its undefined overflow: out-of-range text saturates.
 int32_t readInteger(const char* text)
 {
+    if (numberTextHook != nullptr)
+        numberTextHook(text, true);
     const long value = std::strtol(text, nullptr, 10);
     if (value > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
@@ -41,23 +45,23 @@ bool poleIndexBeyondOrder(uint32_t selection, int32_t order)
 
 } // namespace
 
-void showDesignerUsage()
+void showDesignerUsage(std::FILE* stream)
 {
-    std::fprintf(stderr, "Vorkel V.%s\n", "4.1");
+    std::fprintf(stream, "Vorkel V.%s\n", "4.1");
     std::fputs("Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] "
                "[-Z <alphaz>] -o <order> -a <alpha1> [ <alpha2> ]\n",
-               stderr);
-    std::fputs("       vorkel -Re <q> [-Bp | -Bs | -Ap] [-l] -a <alpha>\n\n", stderr);
-    std::fputs("  -Be, Bu             = Bessel, Butterworth\n", stderr);
-    std::fputs("  -Ch <r>             = Chebyshev (r = dB ripple)\n", stderr);
-    std::fputs("  -Re <q>             = 2-pole resonator (q = Q-factor)\n", stderr);
-    std::fputs("  -Lp, Hp, Bp, Bs, Ap = lowpass, highpass, bandpass, bandstop, allpass\n", stderr);
-    std::fputs("  -p                  = use listed poles only (ni = 0 .. order-1)\n", stderr);
-    std::fputs("  -l                  = just list <order> parameters\n", stderr);
-    std::fputs("  -w                  = don't pre-warp frequencies\n", stderr);
-    std::fputs("  -z                  = use matched z-transform\n", stderr);
-    std::fputs("  -Z                  = additional z-plane zero\n", stderr);
-    std::fprintf(stderr, "  order = 1..%d;  alpha = f(corner)/f(sample)\n\n", maxFilterOrder);
+               stream);
+    std::fputs("       vorkel -Re <q> [-Bp | -Bs | -Ap] [-l] -a <alpha>\n\n", stream);
+    std::fputs("  -Be, Bu             = Bessel, Butterworth\n", stream);
+    std::fputs("  -Ch <r>             = Chebyshev (r = dB ripple)\n", stream);
+    std::fputs("  -Re <q>             = 2-pole resonator (q = Q-factor)\n", stream);
+    std::fputs("  -Lp, Hp, Bp, Bs, Ap = lowpass, highpass, bandpass, bandstop, allpass\n", stream);
+    std::fputs("  -p                  = use listed poles only (ni = 0 .. order-1)\n", stream);
+    std::fputs("  -l                  = just list <order> parameters\n", stream);
+    std::fputs("  -w                  = don't pre-warp frequencies\n", stream);
+    std::fputs("  -z                  = use matched z-transform\n", stream);
+    std::fputs("  -Z                  = additional z-plane zero\n", stream);
+    std::fprintf(stream, "  order = 1..%d;  alpha = f(corner)/f(sample)\n\n", maxFilterOrder);
 }
 
 int32_t letterOptionBit(char letter)
@@ -105,8 +109,12 @@ std::optional<double> numberArgument(const char* element)
         showDesignerUsage();
         return std::nullopt;
     }
+    if (numberTextHook != nullptr)
+        numberTextHook(element, false);
     return std::strtod(element, nullptr);
 }
+
+void setNumberTextHook(NumberTextHook hook) { numberTextHook = hook; }
 
 std::optional<int32_t> integerArgument(const char* element)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 // Bits of DesignOptions::designFlags, named after the option text that sets
@@ -63,5 +64,11 @@ void reportOptionProblem(DesignOptions& options, const char* format, int32_t fir
 
 void applyOptionDefaults(DesignOptions& options);
 
-// Writes the usage text to the standard error stream.
-void showDesignerUsage();
+// Writes the usage text to the standard error stream, or to stream.
+void showDesignerUsage(std::FILE* stream = stderr);
+
+// Called with every element the parse reads as a number (integer false)
+// or as an integer, so that a program can point out text that holds none;
+// the library itself sets no hook.
+using NumberTextHook = void (*)(const char* element, bool integer);
+void setNumberTextHook(NumberTextHook hook);

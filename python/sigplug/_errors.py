@@ -1,8 +1,29 @@
 """Error codes of the user functions as Python exceptions."""
 
+import errno as _errno
+import os
+
 # Codes whose failures concern a file: opening it (1) or reading it (4).
-FILE_CODES = (1, 4)
+ERROR_OPENING_FILE = 1
+ERROR_READING_FILE = 4
+FILE_CODES = (ERROR_OPENING_FILE, ERROR_READING_FILE)
 INSUFFICIENT_MEMORY = 2
+
+
+def system_reason(code, error_number):
+    """The errno that explains a file error, as the sheet runner takes it:
+    none for 0, nor for EINVAL after a short read, which is no system error
+    (advice calls on large blocks can leave EINVAL behind)."""
+    if not error_number or (code == ERROR_READING_FILE and error_number == _errno.EINVAL):
+        return None
+    return error_number
+
+
+def _quoted(filename):
+    text = os.fsdecode(filename)
+    for plain, escaped in (("\\", "\\\\"), ('"', '\\"'), ("\n", "\\n"), ("\t", "\\t")):
+        text = text.replace(plain, escaped)
+    return f'"{text}"'
 
 
 class SigplugError(Exception):
@@ -27,14 +48,29 @@ class SigplugError(Exception):
 
 
 class SigplugOSError(SigplugError, OSError):
-    """Codes 1 and 4; filename is the file-name argument of the call."""
+    """Codes 1 and 4; filename is the file-name argument of the call, errno
+    and strerror the system's reason where it gave one (else None and the
+    registered message). The text is the registered message, the file and
+    the reason: 'error opening file "nope.wav": No such file or directory'."""
 
     __module__ = "sigplug"
 
-    def __init__(self, code, function, message, filename=None):
+    def __init__(self, code, function, message, filename=None, errno=None):
         SigplugError.__init__(self, code, function, message)
-        self.strerror = message
+        self.errno = errno
+        self.strerror = os.strerror(errno) if errno else message
         self.filename = filename
+
+    def __str__(self):
+        text = self.message
+        if self.filename is not None:
+            text += " " + _quoted(self.filename)
+        if self.errno:
+            text += ": " + self.strerror
+        return text
+
+    def __reduce__(self):
+        return (type(self), (self.code, self.function, self.message, self.filename, self.errno))
 
 
 class SigplugMemoryError(SigplugError, MemoryError):

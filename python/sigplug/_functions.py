@@ -14,7 +14,7 @@ import threading
 import numpy as np
 
 from ._arguments import CONVERTERS
-from ._errors import SigplugOSError, error_class
+from ._errors import SigplugOSError, error_class, system_reason
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 
 # The plug-in runs one call at a time, as under its worksheet host.
@@ -92,7 +92,8 @@ def _make_failure(name, messages):
         cls = error_class(code)
         message = messages.get(code) or f"error code {code}"
         if cls is SigplugOSError:
-            return cls(code, name, message, os.fspath(filename) if filename is not None else None)
+            reason = system_reason(code, ctypes.get_errno())
+            return cls(code, name, message, os.fspath(filename) if filename is not None else None, reason)
         return cls(code, name, message)
 
     return fail
@@ -109,11 +110,13 @@ def bind(registration, host, messages):
     if not registration.entry:
         raise ImportError(f"sigplug: {name} has no entry address")
 
-    prototype = ctypes.CFUNCTYPE(ctypes.c_uint32, *([ctypes.c_void_p] * (len(kinds) + 1)))
+    # errno of the call, for the reason of a file error.
+    prototype = ctypes.CFUNCTYPE(ctypes.c_uint32, *([ctypes.c_void_p] * (len(kinds) + 1)), use_errno=True)
     params = parameter_names(name, registration.parameters, kinds)
     scope = {
         "_entry": prototype(registration.entry),
         "_byref": ctypes.byref,
+        "_set_errno": ctypes.set_errno,
         "_lock": call_lock,
         "_fail": _make_failure(name, messages),
         "_collect": _make_collector(host),
@@ -130,6 +133,7 @@ def bind(registration, host, messages):
     lines.append("    _result = _Result()")
     call_args = ", ".join(["_byref(_result)"] + [f"_byref(_a{k})" for k in range(len(params))])
     lines.append("    with _lock:")
+    lines.append("        _set_errno(0)")
     lines.append(f"        _code = _entry({call_args})")
     if registration.result_kind == ARRAY:
         lines.append("        _value = _collect(_result, _code)")

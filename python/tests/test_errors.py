@@ -1,5 +1,7 @@
 """Nonzero codes as exceptions that ordinary except clauses catch."""
 
+import errno
+import os
 import pickle
 
 import numpy as np
@@ -31,7 +33,7 @@ def test_window_errors_carry_code_function_and_message(args, code, message, buil
 def test_window_errors_show_the_runners_message():
     done = run_sheet("Window(7, 8) =")
     assert done.returncode == 1
-    assert done.stderr.decode() == "-e:1: Window: no such window\n"
+    assert done.stderr.decode() == "-e:1:1: Window: no such window\nWindow(7, 8) =\n^\n"
     with pytest.raises(sigplug.SigplugError, match="^no such window$"):
         sigplug.Window(7, 8)
 
@@ -47,10 +49,10 @@ def test_every_code_maps_to_its_builtin_exception():
 
 
 def test_errors_survive_pickling():
-    error = sigplug.SigplugOSError(1, "FileLen", "error opening file", "gone.bin")
+    error = sigplug.SigplugOSError(1, "FileLen", "error opening file", "gone.bin", errno.ENOENT)
     copy = pickle.loads(pickle.dumps(error))
-    assert (type(copy), copy.code, copy.function, str(copy), copy.filename) == (
-        sigplug.SigplugOSError, 1, "FileLen", "error opening file", "gone.bin")
+    assert (type(copy), copy.code, copy.function, copy.message, copy.filename, copy.errno, str(copy)) == (
+        sigplug.SigplugOSError, 1, "FileLen", "error opening file", "gone.bin", errno.ENOENT, str(error))
 
 
 FILE_FUNCTIONS = [
@@ -68,8 +70,19 @@ def test_a_missing_file_is_an_os_error_with_the_file_name(name, call, in_tmp):
             call(fn)
         error = caught.value
         assert isinstance(error, sigplug.SigplugOSError)
-        assert (error.code, error.function, str(error)) == (1, name, "error opening file")
+        assert (error.code, error.function, error.message) == (1, name, "error opening file")
         assert error.filename == (fn if isinstance(fn, (str, bytes)) else str(fn))
+        # The system's reason, and the text the sheet runner shows after the name.
+        assert (error.errno, error.strerror) == (errno.ENOENT, os.strerror(errno.ENOENT))
+        assert str(error) == f'error opening file "{os.fsdecode(error.filename)}": {os.strerror(errno.ENOENT)}'
+
+
+@registered("FileLen")
+def test_a_file_error_reads_as_the_runner_shows_it(in_tmp):
+    done = run_sheet('FileLen("no such.bin")', cwd=in_tmp)
+    with pytest.raises(OSError) as caught:
+        sigplug.FileLen("no such.bin")
+    assert done.stderr.decode().splitlines()[0] == "-e:1:1: FileLen: " + str(caught.value)
 
 
 @registered("PSD")

@@ -104,7 +104,10 @@ def test_a_file_error_names_the_file_as_passed():
             Shifted(fn, 0, [1.0])
         error = caught.value
         assert type(error) is sigplug.SigplugOSError
-        assert (error.code, error.function, str(error), error.filename) == (1, "Shifted", "error opening file", shown)
+        assert (error.code, error.function, error.message, error.filename) == (
+            1, "Shifted", "error opening file", shown)
+        # No system call failed: no reason, the registered message as strerror.
+        assert (error.errno, error.strerror, str(error)) == (None, "error opening file", 'error opening file "missing"')
 
 
 def test_an_error_after_allocation_gives_the_storage_back():

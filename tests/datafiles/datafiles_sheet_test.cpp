@@ -1,5 +1,7 @@
 // The data-file functions as a worksheet calls them: through the runner,
 // their registered kinds and the host's error messages.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
@@ -33,16 +35,19 @@ TEST(DataFilesSheet, ErrorCodesReachTheWorksheetAsMessages)
         const char* sheet;
         const char* message;
     } cases[] = {
-        {R"(ReadWavHdr("plain.txt") =)", "-e:1: ReadWavHdr: not a wave file\n"},
-        {R"(ReadWavDat("plain.txt", [3; 1; 8000; 16; 4; 44]) =)", "-e:1: ReadWavDat: data is not in PCM format\n"},
-        {R"(ReadBin("absent.bin", 0, 1, 1, 1) =)", "-e:1: ReadBin: error opening file\n"},
-        {R"(ReadBin("plain.txt", 0, 1, 1, 10) =)", "-e:1: ReadBin: no such data type\n"},
-        {R"(WriteFor("out.txt", 0, [1], str2vec("%d"), 1))", "-e:1: WriteFor: no such data type\n"},
-        {R"(WriteWav("out.wav", [1], 8000, 3))", "-e:1: WriteWav: no such data type\n"},
+        {R"(ReadWavHdr("plain.txt") =)", "-e:1:1: ReadWavHdr: not a wave file"},
+        {R"(ReadWavDat("plain.txt", [3; 1; 8000; 16; 4; 44]) =)",
+         "-e:1:1: ReadWavDat: data is not in PCM format"},
+        {R"(ReadBin("absent.bin", 0, 1, 1, 1) =)",
+         "-e:1:1: ReadBin: error opening file \"absent.bin\": No such file or directory"},
+        {R"(ReadBin("plain.txt", 0, 1, 1, 10) =)", "-e:1:1: ReadBin: no such data type"},
+        {R"(WriteFor("out.txt", 0, [1], str2vec("%d"), 1))", "-e:1:1: WriteFor: no such data type"},
+        {R"(WriteWav("out.wav", [1], 8000, 3))", "-e:1:1: WriteWav: no such data type"},
     };
     for (const auto& c : cases) {
         const auto run = runSigplug({"-e", c.sheet}, dir.path());
         EXPECT_EQ(run.exitCode, 1) << c.sheet;
-        EXPECT_EQ(run.err, c.message) << c.sheet;
+        // The message, then the line with a caret under the call.
+        EXPECT_EQ(run.err, std::string(c.message) + "\n" + c.sheet + "\n^\n") << c.sheet;
     }
 }

@@ -398,7 +398,8 @@ TEST(DecimateSheet, ResultAndErrorThroughTheRunner)
     EXPECT_EQ(run.out, call + " = 20\n");
     EXPECT_EQ(readFileBytes(place.file("sigdec.bin")).size(), 40u);
 
-    const ProgramOutput refused = runSigplug({"-e", "Decimate(\"" + place.file("sig.raw") + "\", 0.9, 1) ="});
+    const std::string refusedCall = "Decimate(\"" + place.file("sig.raw") + "\", 0.9, 1) =";
+    const ProgramOutput refused = runSigplug({"-e", refusedCall});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "-e:1: Decimate: D and C must be >1\n");
+    EXPECT_EQ(refused.err, "-e:1:1: Decimate: D and C must be >1\n" + refusedCall + "\n^\n");
 }

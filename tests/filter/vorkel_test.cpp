@@ -54,3 +54,60 @@ TEST(Vorkel, FailuresLeaveTheMessagesOnStandardError)
     EXPECT_EQ(allPass.err.rfind("??? thm=", 0), 0u);
     EXPECT_EQ(allPass.out.rfind("Gain  = ", 0), 0u);
 }
+
+TEST(Vorkel, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramOutput help = vorkel("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, vorkel("-x").err) << "the usage text of a wrong option";
+    EXPECT_EQ(help.out.rfind("Vorkel V.4.1\nUsage: vorkel ", 0), 0u);
+
+    const ProgramOutput version = vorkel("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "vorkel (sigplug) " SIGPLUG_VERSION "\n");
+}
+
+// Each warned command line designs and prints exactly what its plain
+// twin does; standard error holds the designer's own messages, then the
+// warnings, which are the program's: the designer in the library has none.
+TEST(Vorkel, WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant)
+{
+    const struct {
+        const char* line;
+        const char* twin; // the same design as the designer reads it
+        const char* warnings;
+    } cases[] = {
+        {"-Bu -Lp -o 2 -a abc", "-Bu -Lp -o 2 -a 0",
+         "vorkel: warning: \"abc\" is not a number: read as 0\n"
+         "vorkel: warning: corner frequency 0 is not between 0 and 0.5 (a fraction of the sample rate)\n"
+         "vorkel: warning: the filter is unstable: a pole has |z| = 1\n"},
+        {"-Bu -Lp -o 2.5 -a 0.1x", "-Bu -Lp -o 2 -a 0.1",
+         "vorkel: warning: \"2.5\" is not a whole number: read as 2\n"
+         "vorkel: warning: \"0.1x\" is not a number: read as 0.1\n"},
+        {"-Bu -Bp -o 2 -p 0x 1 -a 0.1 0.2", "-Bu -Bp -o 2 -p 0 1 -a 0.1 0.2",
+         "vorkel: warning: \"0x\" is not a whole number: read as 0\n"},
+        {"-Ch abc -Lp -o 2 -a 0.1", "-Ch 0 -Lp -o 2 -a 0.1",
+         "vorkel: warning: \"abc\" is not a number: read as 0\n"},
+        {"-Bu -Lp -o 2 -a 0.7", nullptr,
+         "vorkel: warning: corner frequency 0.7 is not between 0 and 0.5 (a fraction of the sample rate)\n"
+         "vorkel: warning: the filter is unstable: a pole has |z| = 2.26\n"},
+        {"-Bu -Bs -o 1 -a 0.1 0.6", nullptr,
+         "vorkel: warning: corner frequency 0.6 is not between 0 and 0.5 (a fraction of the sample rate)\n"
+         "vorkel: warning: the filter is unstable: a pole has |z| = 3.85\n"},
+        {"-Re 10 -Bp -a 0.7", nullptr,
+         "vorkel: warning: corner frequency 0.7 is not between 0 and 0.5 (a fraction of the sample rate)\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutput warned = vorkel(c.line);
+        EXPECT_EQ(warned.err, runDesigner(c.line).err + c.warnings) << c.line;
+        if (c.twin == nullptr)
+            continue;
+        const ProgramOutput twin = vorkel(c.twin);
+        EXPECT_EQ(warned.out, twin.out) << c.line;
+        EXPECT_EQ(warned.exitCode, twin.exitCode) << c.line;
+    }
+    for (const char* line : {"-Bu -Lp -o 2 -a 0.1", "-Ch -0.5 -Bp -o 4 -a 0.1 0.2", "-Re 10 -Bs -a 0.25",
+                             "-Be -Hp -o 10 -a 0.3"})
+        EXPECT_EQ(vorkel(line).err, "") << line;
+}

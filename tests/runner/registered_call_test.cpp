@@ -181,15 +181,15 @@ TEST_F(RegisteredCall, KindsAndCountAreCheckedBeforeTheCall)
         const char* err;
     };
     const Case cases[] = {
-        {"Probe(1, 2, [3])", "-e:1: error: Probe argument 1 must be a string, got a scalar\n"},
-        {"Probe(\"f\", \"g\", [3])", "-e:1: error: Probe argument 2 must be a scalar, got a string\n"},
-        {"Probe(\"f\", 2, 3)", "-e:1: error: Probe argument 3 must be a matrix, got a scalar\n"},
-        {"Probe(\"f\", 2)", "-e:1: error: Probe takes 3 arguments (fn,s,A), got 2\n"},
-        {"Probe(\"f\\n\\x\", 2, [3])", "-e:1: error: unknown escape '\\x' in string\n"},
-        {"Idle()", "-e:1: error: Idle takes 1 argument (s), got 0\n"},
-        {"Empty(1)", "-e:1: error: Empty takes 0 arguments (), got 1\n"},
-        {"Eleven(1)", "-e:1: error: Eleven has an unusable registration\n"},
-        {"Odd(1)", "-e:1: error: Odd has an unusable registration\n"},
+        {"Probe(1, 2, [3])", "-e:1:1: error: Probe argument 1 must be a string, got a scalar\nProbe(1, 2, [3])\n^\n"},
+        {"Probe(\"f\", \"g\", [3])", "-e:1:1: error: Probe argument 2 must be a scalar, got a string\nProbe(\"f\", \"g\", [3])\n^\n"},
+        {"Probe(\"f\", 2, 3)", "-e:1:1: error: Probe argument 3 must be a matrix, got a scalar\nProbe(\"f\", 2, 3)\n^\n"},
+        {"Probe(\"f\", 2)", "-e:1:1: error: Probe takes 3 arguments (fn,s,A), got 2\nProbe(\"f\", 2)\n^\n"},
+        {"Probe(\"f\\n\\x\", 2, [3])", "-e:1:11: error: unknown escape '\\x' in string\nProbe(\"f\\n\\x\", 2, [3])\n          ^\n"},
+        {"Idle()", "-e:1:1: error: Idle takes 1 argument (s), got 0\nIdle()\n^\n"},
+        {"Empty(1)", "-e:1:1: error: Empty takes 0 arguments (), got 1\nEmpty(1)\n^\n"},
+        {"Eleven(1)", "-e:1:1: error: Eleven has an unusable registration\nEleven(1)\n^\n"},
+        {"Odd(1)", "-e:1:1: error: Odd has an unusable registration\nOdd(1)\n^\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.text), 2) << c.text;
@@ -205,7 +205,8 @@ TEST_F(RegisteredCall, ANulInAFileNameIsRefused)
     text += '\0';
     text += "b\", 1, [1])";
     EXPECT_EQ(run(text), 2);
-    EXPECT_EQ(err, "-e:1: error: Probe argument 1: a file name cannot hold a NUL byte\n");
+    EXPECT_EQ(err, "-e:1:1: error: Probe argument 1: a file name cannot hold a NUL byte\n"
+                   "Probe(\"a?b\", 1, [1])\n^\n");
     EXPECT_EQ(seen.calls, 0);
 }
 
@@ -216,11 +217,11 @@ TEST_F(RegisteredCall, ErrorCodesShowTheirRegisteredMessage)
         const char* err;
     };
     const Case cases[] = {
-        {"Idle(1)", "-e:1: Idle: error opening file\n"},
-        {"Idle(14)", "-e:1: Idle: data is not in PCM format\n"},
-        {"Idle(15)", "-e:1: Idle: error code 15\n"},
-        {"Idle(4294967295)", "-e:1: Idle: error code 4294967295\n"},
-        {"G := Grow(8)", "-e:1: Grow: wrong array size\n"},
+        {"Idle(1)", "-e:1:1: Idle: error opening file\nIdle(1)\n^\n"},
+        {"Idle(14)", "-e:1:1: Idle: data is not in PCM format\nIdle(14)\n^\n"},
+        {"Idle(15)", "-e:1:1: Idle: error code 15\nIdle(15)\n^\n"},
+        {"Idle(4294967295)", "-e:1:1: Idle: error code 4294967295\nIdle(4294967295)\n^\n"},
+        {"G := Grow(8)", "-e:1:6: Grow: wrong array size\nG := Grow(8)\n     ^\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.text), 1) << c.text;
@@ -240,14 +241,14 @@ TEST_F(RegisteredCall, ARefusedResultArrayIsTheFunctionsError)
 {
     standinRefuseArrayAllocationAt(1);
     EXPECT_EQ(run("Grow(0)"), 1);
-    EXPECT_EQ(err, "-e:1: Grow: insufficient memory\n");
+    EXPECT_EQ(err, "-e:1:1: Grow: insufficient memory\nGrow(0)\n^\n");
 }
 
 TEST_F(RegisteredCall, SuccessWithoutAnArrayIsARunnerError)
 {
     EXPECT_EQ(run("1 =\nE := Empty()\n2 ="), 2);
     EXPECT_EQ(out, "1 = 1\n");
-    EXPECT_EQ(err, "-e:2: error: Empty reported success without a result array\n");
+    EXPECT_EQ(err, "-e:2:6: error: Empty reported success without a result array\nE := Empty()\n     ^\n");
     EXPECT_EQ(seen.calls, 1);
 }
 
@@ -262,5 +263,5 @@ TEST_F(RegisteredCall, WithoutAnErrorTableTheCodeIsShown)
     standinReset();
     ASSERT_NE(CreateUserFunction(nullptr, &fakes[1]), 0);
     EXPECT_EQ(run("Idle(2)"), 1);
-    EXPECT_EQ(err, "-e:1: Idle: error code 2\n");
+    EXPECT_EQ(err, "-e:1:1: Idle: error code 2\nIdle(2)\n^\n");
 }

@@ -22,15 +22,17 @@ const std::vector<std::string> corpus = {
     "r := range(1, 5)\nsqrt(-r) =\nln(r) =\nexp(-r) * sin(r) + cos(r) =\n",
     "\n# only comments\n\n  x := -(-(-(1)))\nx =\n1/0 =\n0/0 =\n",
     "Window(7, 8)\nWindow(1, 0)\n[1, 2] + [1; 2]\n",
+    "M := [1, 2; 3, 4]\nM[1, 0:2] =\nM[0][1] =\nsum(transpose(M)) =\nhstack(M, M)[:, 3] =\n",
 };
 
 const std::vector<std::string> vocabulary = {
-    "0",          "1",    "2",     "8",      "0.5",     "1e300",   "3i",   "2.5e-3j", "x",       "y",
-    "M",          "s",    "pi",    "Window", "str2vec", "vec2str", "rows", "cols",    "col",     "range",
-    "re",         "im",   "abs",   "sqrt",   "exp",     "ln",      "sin",  "cos",     "nothing", "\"abc\"",
-    "\"a\\\"b\"", "\"\"", "\"#\"", "+",      "-",       "*",       "/",    "(",       ")",       "[",
-    "]",          ",",    ";",     ":=",     "=",       "#",       " ",    "\\",      "\"",      ":",
-    "\t",         "\r",   "\n",    "1e",     ".",       "i",
+    "0",          "1",    "2",     "8",      "0.5",     "1e300",   "3i",   "2.5e-3j", "x",         "y",
+    "M",          "s",    "pi",    "Window", "str2vec", "vec2str", "rows", "cols",    "col",       "range",
+    "re",         "im",   "abs",   "sqrt",   "exp",     "ln",      "sin",  "cos",     "nothing",   "\"abc\"",
+    "\"a\\\"b\"", "\"\"", "\"#\"", "+",      "-",       "*",       "/",    "(",       ")",         "[",
+    "]",          ",",    ";",     ":=",     "=",       "#",       " ",    "\\",      "\"",        ":",
+    "\t",         "\r",   "\n",    "1e",     ".",       "i",       "sum",  "argmax",  "transpose", "hstack",
+    "log10",      "db",   "round", "M[0]",   "[1:",     ":]",
 };
 
 std::string randomSheet(std::mt19937& random)

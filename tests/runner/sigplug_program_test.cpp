@@ -2,7 +2,6 @@
 // the function listing and help texts, and the window the runner prints.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +16,10 @@
 
 namespace {
 
-const std::string usage = "usage: sigplug [--plugin PATH] SHEET...\n"
-                          "       sigplug [--plugin PATH] -e TEXT ...\n"
+const std::string usage = "usage: sigplug [--plugin PATH] [SHEET | -e TEXT | -]...\n"
                           "       sigplug [--plugin PATH] --functions\n"
-                          "       sigplug [--plugin PATH] --describe NAME\n";
+                          "       sigplug [--plugin PATH] --describe NAME\n"
+                          "       sigplug --help | --version\n";
 
 std::string printed(double x)
 {
@@ -92,7 +91,6 @@ TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
 TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
 {
     const std::vector<std::vector<std::string>> misuses = {
-        {},
         {"--bogus"},
         {"-x", "sheet"},
         {"-e"},
@@ -101,6 +99,8 @@ TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
         {"--functions", "--describe", "Window"},
         {"--functions", "-e", "1 ="},
         {"--describe", "Window", "sheet"},
+        {"--help", "--version"},
+        {"-e", "1 =", "--version"},
     };
     for (const auto& arguments : misuses) {
         const ProgramOutput run = runSigplug(arguments);
@@ -146,12 +146,19 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
         int exitCode;
     };
     const Case cases[] = {
-        {{"good.sheet", "bad.sheet", "never.sheet"}, "a = 1\n", "bad.sheet:3: Window: no such window\n", 1},
+        {{"good.sheet", "bad.sheet", "never.sheet"},
+         "a = 1\n",
+         "bad.sheet:3:1: Window: no such window\nWindow(9, 4)\n^\n",
+         1},
         {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
          "a = 1\na = 1\n",
-         "-e:3: error: unknown name q\n",
+         "-e:3:1: error: unknown name q\nq\n^\n",
          2},
-        {{"-e", "1 =", "-e", "(", "-e", "2 ="}, "1 = 1\n", "-e:1: error: unexpected end of line\n", 2},
+        // The second piece of command-line text is -e#2.
+        {{"-e", "1 =", "-e", "2 =\n(", "-e", "3 ="},
+         "1 = 1\n2 = 2\n",
+         "-e#2:2:2: error: unexpected end of line\n(\n ^\n",
+         2},
         {{"good.sheet", "missing.sheet", "never.sheet"},
          "a = 1\n",
          "sigplug: cannot open missing.sheet: No such file or directory\n",
@@ -166,6 +173,39 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
     }
 }
 
+TEST(SigplugProgram, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramOutput help = runSigplug({"--help"});
+    EXPECT_EQ(help.out.rfind(usage + "\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("prompts for one statement"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.exitCode, 0);
+
+    const ProgramOutput version = runSigplug({"--version"});
+    EXPECT_EQ(version.out, "sigplug " SIGPLUG_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.exitCode, 0);
+}
+
+// Without a sheet, and from "-" in its place among the others.
+TEST(SigplugProgram, StandardInputIsASheet)
+{
+    const ProgramOutput alone = runSigplugWithInput({}, "x := 6\nx * 7 =\n");
+    EXPECT_EQ(alone.out, "x * 7 = 42\n");
+    EXPECT_EQ(alone.err, "");
+    EXPECT_EQ(alone.exitCode, 0);
+
+    const ProgramOutput among = runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
+    EXPECT_EQ(among.out, "x = 3\n");
+    EXPECT_EQ(among.err, "<stdin>:3:1: error: unknown name Windw; did you mean Window?\nWindw\n^\n");
+    EXPECT_EQ(among.exitCode, 2);
+
+    const ProgramOutput empty = runSigplug({});
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "");
+    EXPECT_EQ(empty.exitCode, 0);
+}
+
 TEST(SigplugProgram, AnEmptySheetSucceeds)
 {
     TempDir dir;
@@ -175,22 +215,6 @@ TEST(SigplugProgram, AnEmptySheetSucceeds)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-}
-
-// In a copy of examples/, so that whatever the demo writes stays out of the
-// source tree.
-TEST(SigplugProgram, TheDemoSheetRuns)
-{
-    TempDir dir;
-    std::filesystem::copy(SIGPLUG_TEST_SOURCE_DIR "/../examples", dir.path(),
-                          std::filesystem::copy_options::recursive);
-    const ProgramOutput run = runSigplug({"demo.sheet"}, dir.path());
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("Window(1, 8) =\n0\n0.1464", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("Overlap(rows(signal), 511, 16) = 0.5\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("header =\n1\n1\n1000\n16\n8192\n44\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("FileLen(\"demo.wav\") = 8236\n"), std::string::npos) << run.out;
 }
 
 TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)

@@ -147,6 +147,7 @@ TEST(SpectraThroughTheRunner, PsdOfAConstantAndTheMessageOfACode)
     EXPECT_EQ(ok.exitCode, 0);
 
     const ProgramOutput refused = runSigplug({"-e", "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) ="});
-    EXPECT_EQ(refused.err, "-e:1: CrossSpectrum: wrong array size\n");
+    EXPECT_EQ(refused.err,
+              "-e:1:1: CrossSpectrum: wrong array size\nCrossSpectrum([1; 2], [1; 2], 1, 3, 0) =\n^\n");
     EXPECT_EQ(refused.exitCode, 1);
 }

@@ -10,16 +10,22 @@
 
 extern char** environ;
 
-ProgramOutput runProgram(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+namespace {
+
+ProgramOutput run(const std::vector<std::string>& arguments, const std::string* input,
+                  const std::string& workingDirectory)
 {
-    const auto record = RunRecord::begin(arguments, workingDirectory);
+    const auto record = RunRecord::begin(arguments, input, workingDirectory);
     TempDir capture;
     const std::string outPath = capture.file("out");
     const std::string errPath = capture.file("err");
+    const std::string inPath = input != nullptr ? capture.file("in") : "/dev/null";
+    if (input != nullptr)
+        writeFileText(inPath, *input);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!workingDirectory.empty())
@@ -47,9 +53,33 @@ ProgramOutput runProgram(const std::vector<std::string>& arguments, const std::s
     return result;
 }
 
-ProgramOutput runSigplug(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+std::vector<std::string> sigplugCommand(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> all{SIGPLUG_RUNNER};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return runProgram(all, workingDirectory);
+    return all;
+}
+
+} // namespace
+
+ProgramOutput runProgram(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+{
+    return run(arguments, nullptr, workingDirectory);
+}
+
+ProgramOutput runProgramWithInput(const std::vector<std::string>& arguments, const std::string& input,
+                                  const std::string& workingDirectory)
+{
+    return run(arguments, &input, workingDirectory);
+}
+
+ProgramOutput runSigplug(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+{
+    return runProgram(sigplugCommand(arguments), workingDirectory);
+}
+
+ProgramOutput runSigplugWithInput(const std::vector<std::string>& arguments, const std::string& input,
+                                  const std::string& workingDirectory)
+{
+    return runProgramWithInput(sigplugCommand(arguments), input, workingDirectory);
 }

@@ -58,7 +58,7 @@ void copyFolder(const std::string& from, const std::string& to)
 
 } // namespace
 
-std::unique_ptr<RunRecord> RunRecord::begin(const std::vector<std::string>& arguments,
+std::unique_ptr<RunRecord> RunRecord::begin(const std::vector<std::string>& arguments, const std::string* input,
                                             const std::string& workingDirectory)
 {
     const char* root = std::getenv("SIGPLUG_RECORD_RUNS");
@@ -72,6 +72,8 @@ std::unique_ptr<RunRecord> RunRecord::begin(const std::vector<std::string>& argu
     for (std::size_t k = 0; k < record->dirs_.size(); ++k)
         copyFolder(record->dirs_[k], record->folder_ + "/before/" + std::to_string(k));
 
+    if (input != nullptr)
+        writeFileText(record->folder_ + "/in", *input);
     const std::string cwd = workingDirectory.empty() ? fs::current_path().string() : workingDirectory;
     writeFileText(record->folder_ + "/run.json", "{\"test\": " + jsonString(currentTest()) +
                                                      ",\n \"arguments\": " + jsonList(arguments) +

@@ -85,7 +85,8 @@ def compare_numbers(linux, windows, rel):
         for x, y in zip(va, vb):
             fx, fy = _as_float(x), _as_float(y)
             if not (math.isfinite(fx) and math.isfinite(fy)):
-                if x != y:
+                # C run times differ in whether they print the sign of a NaN.
+                if x.lstrip(b"+-") != y.lstrip(b"+-") if b"nan" in x else x != y:
                     return f"{y.decode()} where Linux has {x.decode()}"
             elif abs(fx - fy) > rel * scale:
                 return f"{y.decode()} where Linux has {x.decode()} (scale {scale:.3g}, allowed {rel:g})"

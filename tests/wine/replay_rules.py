@@ -10,14 +10,19 @@ import fnmatch
 from compare import SKIP, TEXT, numbers, replaced, text_numbers
 
 RULES = [
+    ("Vorkel.WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant", dict(stdout=text_numbers(1e-15), stderr=TEXT,
+        why="vorkel's text ends lines with CR LF on Windows; a zero placed at half the sample rate has sin(pi) "
+            "as its imaginary part, 1.22465e-16 with glibc and 1.22461e-16 with the x87 fsin of Windows, "
+            "within 1e-15 of the coefficients' scale; and the C run times print a NaN gain with and without "
+            "its sign")),
     ("Vorkel.*", dict(stdout=TEXT, stderr=TEXT,
         why="vorkel writes its recurrence and messages as text through the C run time, which ends lines "
             "with CR LF on Windows, as it does in MakeFilter's logs")),
     ("DataFilesSheet.WritesAndReadsBackThroughTheRunner", dict(files={"*.txt": TEXT},
         why="WriteStr writes a text file")),
-    ("SigplugProgram.TheDemoSheetRuns", dict(
+    ("Demo.DoesTheWholeJobInItsOwnFolder", dict(
         stdout=numbers(1e-13),
-        files={"filt*.txt": TEXT, "demo_spectrum.txt": text_numbers(1e-13)},
+        files={"filt*.txt": TEXT, "spectra.txt": text_numbers(1e-13), "*.svg": numbers(1e-13)},
         why="the sheet makes its signal with the runner's sin, which comes from each system's mathematical "
             "library and differs in the last bit for some arguments; the spectra carry that as rounding "
             "relative to their peak")),

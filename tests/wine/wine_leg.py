@@ -61,15 +61,17 @@ class Wine:
     def program(self, name):
         return os.path.join(self.build, name + ".exe")
 
-    def run(self, arguments, cwd, timeout=900):
-        return run_captured(["wine"] + arguments, cwd, self.env, self.capture, timeout)
+    def run(self, arguments, cwd, stdin=None, timeout=900):
+        return run_captured(["wine"] + arguments, cwd, self.env, self.capture, stdin, timeout)
 
 
-def run_captured(arguments, cwd, env, capture, timeout=900):
+def run_captured(arguments, cwd, env, capture, stdin=None, timeout=900):
+    """stdin: a file whose bytes the program reads, or None for none."""
     out_path, err_path = os.path.join(capture, "out"), os.path.join(capture, "err")
-    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+    with open(out_path, "wb") as out, open(err_path, "wb") as err, \
+            open(stdin or os.devnull, "rb") as given:
         try:
-            status = subprocess.run(arguments, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=out,
+            status = subprocess.run(arguments, cwd=cwd, env=env, stdin=given, stdout=out,
                                     stderr=err, timeout=timeout).returncode
         except subprocess.TimeoutExpired:
             status = "timed out"
@@ -173,7 +175,9 @@ def replay_recorded(wine, linux_build, runs, report):
         for k, d in enumerate(dirs):
             shutil.copytree(os.path.join(folder, "before", str(k)), d, symlinks=True)
         try:
-            status, out, err = wine.run(arguments, run["cwd"] if os.path.isdir(run["cwd"]) else None)
+            given = os.path.join(folder, "in")
+            status, out, err = wine.run(arguments, run["cwd"] if os.path.isdir(run["cwd"]) else None,
+                                        stdin=given if os.path.exists(given) else None)
             windows = (status, out, err, {d: snapshot(d) for d in dirs})
         finally:
             for d in dirs:
