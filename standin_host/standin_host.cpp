@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
-
 namespace {
 
 struct Store {
@@ -27,20 +25,12 @@ Store& store()
     return instance;
 }
 
-// Worksheet arrays of several MiB are filled once, front to back; large
-// pages spare most of their page faults, as numpy does for its arrays.
-void adviseLargePages(void* block, uint64_t bytes)
-{
-    constexpr uint64_t largePage = uint64_t{1} << 21;
-    if (bytes < 4 * largePage)
-        return;
-    const auto first = (reinterpret_cast<uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(largePage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
-
-// One block per part: the column table, then rows x cols doubles.
+// One block per part: the column table, then rows x cols doubles, left as
+// the allocator gives it: every function fills its result completely, so
+// the system clears each fresh page once, at the function's first touch.
+// Large pages are not asked for: the system must find and clear 2 MiB at
+// once for each, which costs several times as much as small pages where
+// free memory is handed back to a hypervisor and fetched again cold.
 double** takePart(int32_t rows, int32_t cols)
 {
     const auto r = static_cast<uint64_t>(rows);
@@ -52,7 +42,6 @@ double** takePart(int32_t rows, int32_t cols)
     void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
-    adviseLargePages(block, bytes);
     auto** table = static_cast<double**>(block);
     auto* data = reinterpret_cast<double*>(table + c);
     for (uint64_t k = 0; k < c; ++k)
