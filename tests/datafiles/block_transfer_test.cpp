@@ -117,6 +117,20 @@ constexpr Shape shapes[] = {
     {"one and a quarter blocks of rows of 2", 5, 2, 2},
 };
 
+// Calls f(type, rows, cols) for every type and shape, the type as an
+// integral_constant so that the conversions are compiled for each.
+template <class F>
+void forEveryTypeAndShape(F f)
+{
+    for (int32_t code = Char; code <= Uchar; ++code)
+        dispatchSampleType(static_cast<SampleType>(code), [&](auto t) {
+            for (const Shape& s : shapes) {
+                SCOPED_TRACE(std::to_string(code) + ": " + s.what);
+                f(t, static_cast<int32_t>(s.rows(transferBlockBytes / sampleWidth(decltype(t)::value))), s.cols);
+            }
+        });
+}
+
 class BlockTransfer : public PluginTest {
 protected:
     TempDir dir;
@@ -151,34 +165,24 @@ private:
 
 TEST_F(BlockTransfer, ReadBinOfEveryTypeAcrossBlockBoundaries)
 {
-    for (int32_t code = Char; code <= Uchar; ++code)
-        dispatchSampleType(static_cast<SampleType>(code), [&](auto t) {
-            constexpr SampleType type = decltype(t)::value;
-            for (const Shape& s : shapes) {
-                SCOPED_TRACE(std::to_string(code) + ": " + s.what);
-                const int64_t rows = s.rows(transferBlockBytes / sampleWidth(type));
-                const Bytes file = patternBytes(rows * s.cols * sampleWidth(type), static_cast<uint64_t>(code));
-                writeFileBytes(path, file);
-                HostArray result;
-                ASSERT_EQ(readBin(result, path, scalar(0), static_cast<double>(rows), s.cols, code), Success);
-                expectElements(result, [&](int64_t k, bool second) { return storedValue<type>(file, k, second); });
-            }
-        });
+    forEveryTypeAndShape([&](auto t, int32_t rows, int32_t cols) {
+        constexpr SampleType type = decltype(t)::value;
+        const Bytes file = patternBytes(int64_t{rows} * cols * sampleWidth(type), type);
+        writeFileBytes(path, file);
+        HostArray result;
+        ASSERT_EQ(readBin(result, path, scalar(0), rows, cols, type), Success);
+        expectElements(result, [&](int64_t k, bool second) { return storedValue<type>(file, k, second); });
+    });
 }
 
 TEST_F(BlockTransfer, WriteBinOfEveryTypeAcrossBlockBoundaries)
 {
-    for (int32_t code = Char; code <= Uchar; ++code)
-        dispatchSampleType(static_cast<SampleType>(code), [&](auto t) {
-            constexpr SampleType type = decltype(t)::value;
-            for (const Shape& s : shapes) {
-                SCOPED_TRACE(std::to_string(code) + ": " + s.what);
-                const auto rows = static_cast<int32_t>(s.rows(transferBlockBytes / sampleWidth(type)));
-                const HostArray x = worksheetMatrix(rows, s.cols, isComplexSampleType(type));
-                ASSERT_EQ(writeBin(path, 0, x, code), Success);
-                EXPECT_TRUE(readFileBytes(path) == storedBlock<type>(x));
-            }
-        });
+    forEveryTypeAndShape([&](auto t, int32_t rows, int32_t cols) {
+        constexpr SampleType type = decltype(t)::value;
+        const HostArray x = worksheetMatrix(rows, cols, isComplexSampleType(type));
+        ASSERT_EQ(writeBin(path, 0, x, type), Success);
+        EXPECT_TRUE(readFileBytes(path) == storedBlock<type>(x));
+    });
 }
 
 TEST_F(BlockTransfer, WaveFramesAcrossBlockBoundaries)
