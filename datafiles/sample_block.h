@@ -13,16 +13,19 @@
 
 namespace sampleblock {
 
-// Where column c first appears in a run: its offset in the run and its row.
-struct ColumnStart {
-    std::size_t offset;
-    std::size_t row;
-};
-
-inline ColumnStart columnStart(int64_t first, int64_t cols, int64_t c)
+// The columns a run touches, each with its first element: the j-th of them
+// is column (first + j) % cols, from position j of the run on, one element
+// every cols. A run shorter than a row touches only count columns.
+template <class Column>
+void forEachColumn(int64_t first, std::size_t count, std::size_t cols, Column column)
 {
-    const int64_t offset = (c - first % cols + cols) % cols;
-    return {static_cast<std::size_t>(offset), static_cast<std::size_t>((first + offset) / cols)};
+    const auto lead = static_cast<std::size_t>(first % static_cast<int64_t>(cols));
+    const std::size_t touched = count < cols ? count : cols;
+    for (std::size_t j = 0; j < touched; ++j) {
+        const std::size_t c = lead + j < cols ? lead + j : lead + j - cols;
+        const auto row = static_cast<std::size_t>((first + static_cast<int64_t>(j)) / static_cast<int64_t>(cols));
+        column(c, row, j, (count - j + cols - 1) / cols);
+    }
 }
 
 template <SampleType Type, int32_t FixedCols>
@@ -32,25 +35,21 @@ void decode(const unsigned char* block, int64_t first, int64_t count, int32_t ru
     constexpr std::size_t width = sampleWidth(Type);
     constexpr std::size_t half = valueWidth(Type);
     const std::size_t cols = FixedCols > 0 ? FixedCols : static_cast<std::size_t>(runtimeCols);
-    const auto n = static_cast<std::size_t>(count);
-    for (std::size_t c = 0; c < cols; ++c) {
-        const ColumnStart s = columnStart(first, static_cast<int64_t>(cols), static_cast<int64_t>(c));
-        if (s.offset >= n)
-            continue;
-        const std::size_t rows = (n - s.offset + cols - 1) / cols;
-        double* re = real[c] + s.row;
-        const unsigned char* p = block + s.offset * width;
-        if constexpr (isComplexSampleType(Type)) {
-            double* im = imag[c] + s.row;
-            for (std::size_t r = 0; r < rows; ++r) {
-                re[r] = decodeValueAs<Type>(p + r * cols * width);
-                im[r] = decodeValueAs<Type>(p + r * cols * width + half);
-            }
-        } else {
-            for (std::size_t r = 0; r < rows; ++r)
-                re[r] = decodeValueAs<Type>(p + r * cols * width);
-        }
-    }
+    forEachColumn(first, static_cast<std::size_t>(count), cols,
+                  [&](std::size_t c, std::size_t row, std::size_t offset, std::size_t rows) {
+                      double* re = real[c] + row;
+                      const unsigned char* p = block + offset * width;
+                      if constexpr (isComplexSampleType(Type)) {
+                          double* im = imag[c] + row;
+                          for (std::size_t r = 0; r < rows; ++r) {
+                              re[r] = decodeValueAs<Type>(p + r * cols * width);
+                              im[r] = decodeValueAs<Type>(p + r * cols * width + half);
+                          }
+                      } else {
+                          for (std::size_t r = 0; r < rows; ++r)
+                              re[r] = decodeValueAs<Type>(p + r * cols * width);
+                      }
+                  });
 }
 
 template <SampleType Type, int32_t FixedCols>
@@ -60,26 +59,22 @@ void encode(const double* const* real, const double* const* imag, int64_t first,
     constexpr std::size_t width = sampleWidth(Type);
     constexpr std::size_t half = valueWidth(Type);
     const std::size_t cols = FixedCols > 0 ? FixedCols : static_cast<std::size_t>(runtimeCols);
-    const auto n = static_cast<std::size_t>(count);
-    for (std::size_t c = 0; c < cols; ++c) {
-        const ColumnStart s = columnStart(first, static_cast<int64_t>(cols), static_cast<int64_t>(c));
-        if (s.offset >= n)
-            continue;
-        const std::size_t rows = (n - s.offset + cols - 1) / cols;
-        const double* re = real[c] + s.row;
-        unsigned char* p = block + s.offset * width;
-        if constexpr (isComplexSampleType(Type)) {
-            // Without imaginary parts, 0 is stored for them.
-            const double* im = imag != nullptr ? imag[c] + s.row : nullptr;
-            for (std::size_t r = 0; r < rows; ++r) {
-                encodeValueAs<Type>(re[r], p + r * cols * width);
-                encodeValueAs<Type>(im != nullptr ? im[r] : 0.0, p + r * cols * width + half);
-            }
-        } else {
-            for (std::size_t r = 0; r < rows; ++r)
-                encodeValueAs<Type>(re[r], p + r * cols * width);
-        }
-    }
+    forEachColumn(first, static_cast<std::size_t>(count), cols,
+                  [&](std::size_t c, std::size_t row, std::size_t offset, std::size_t rows) {
+                      const double* re = real[c] + row;
+                      unsigned char* p = block + offset * width;
+                      if constexpr (isComplexSampleType(Type)) {
+                          // Without imaginary parts, 0 is stored for them.
+                          const double* im = imag != nullptr ? imag[c] + row : nullptr;
+                          for (std::size_t r = 0; r < rows; ++r) {
+                              encodeValueAs<Type>(re[r], p + r * cols * width);
+                              encodeValueAs<Type>(im != nullptr ? im[r] : 0.0, p + r * cols * width + half);
+                          }
+                      } else {
+                          for (std::size_t r = 0; r < rows; ++r)
+                              encodeValueAs<Type>(re[r], p + r * cols * width);
+                      }
+                  });
 }
 
 } // namespace sampleblock

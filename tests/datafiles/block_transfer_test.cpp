@@ -99,22 +99,26 @@ void expectElements(const HostArray& result, Expected expected)
     EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
-// Matrix shapes whose blocks end one element short of a block, exactly on
-// one, one element into the next, and inside rows of 3 and 2 columns.
+struct Dims {
+    int64_t rows;
+    int64_t cols;
+};
+
+// Matrix shapes, for blocks of perBlock elements, whose blocks end one
+// element short of a block, exactly on one, one element into the next,
+// inside rows of 3 and 2 columns, and inside rows wider than a block.
 struct Shape {
     const char* what;
-    int64_t rows(int64_t perBlock) const { return (perBlock * blocksTimes4 / 4 + extra) / cols; }
-    int64_t blocksTimes4;
-    int64_t extra;
-    int32_t cols;
+    Dims (*dims)(int64_t perBlock);
 };
 
 constexpr Shape shapes[] = {
-    {"one block less one element", 4, -1, 1},
-    {"exactly one block", 4, 0, 1},
-    {"one block and one element", 4, 1, 1},
-    {"two and a half blocks of rows of 3", 10, 2, 3},
-    {"one and a quarter blocks of rows of 2", 5, 2, 2},
+    {"one block less one element", [](int64_t e) { return Dims{e - 1, 1}; }},
+    {"exactly one block", [](int64_t e) { return Dims{e, 1}; }},
+    {"one block and one element", [](int64_t e) { return Dims{e + 1, 1}; }},
+    {"two and a half blocks of rows of 3", [](int64_t e) { return Dims{(5 * e / 2 + 2) / 3, 3}; }},
+    {"one and a quarter blocks of rows of 2", [](int64_t e) { return Dims{(5 * e / 4 + 2) / 2, 2}; }},
+    {"two rows, each wider than a block", [](int64_t e) { return Dims{2, 5 * e / 4 + 1}; }},
 };
 
 // Calls f(type, rows, cols) for every type and shape, the type as an
@@ -126,7 +130,8 @@ void forEveryTypeAndShape(F f)
         dispatchSampleType(static_cast<SampleType>(code), [&](auto t) {
             for (const Shape& s : shapes) {
                 SCOPED_TRACE(std::to_string(code) + ": " + s.what);
-                f(t, static_cast<int32_t>(s.rows(transferBlockBytes / sampleWidth(decltype(t)::value))), s.cols);
+                const Dims d = s.dims(transferBlockBytes / sampleWidth(decltype(t)::value));
+                f(t, static_cast<int32_t>(d.rows), static_cast<int32_t>(d.cols));
             }
         });
 }
