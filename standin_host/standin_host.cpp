@@ -14,6 +14,7 @@ struct Store {
     int32_t registrationCalls = 0;
     uint32_t refusedRegistrations = 0;
     int32_t arrayRefusalCountdown = 0;
+    int32_t fillByte = -1;
     uint32_t failingNotifications = 0;
     std::vector<uint32_t> crtInitCalls;
     int64_t liveArrays = 0;
@@ -60,6 +61,12 @@ bool createArray(ComplexArray* array, int32_t rows, int32_t cols, bool imaginary
         std::free(real);
         std::free(imag);
         return false;
+    }
+    if (store().fillByte >= 0) {
+        const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * sizeof(double);
+        std::memset(real[0], store().fillByte, bytes);
+        if (imag != nullptr)
+            std::memset(imag[0], store().fillByte, bytes);
     }
     *array = {rows, cols, real, imag};
     ++store().liveArrays;
@@ -147,6 +154,8 @@ void standinRefuseRegistrations(uint32_t mask) { store().refusedRegistrations = 
 
 void standinRefuseArrayAllocationAt(int32_t k) { store().arrayRefusalCountdown = k > 0 ? k : 0; }
 int32_t standinArrayRefusalPending(void) { return store().arrayRefusalCountdown != 0; }
+
+void standinFillNewArrays(int32_t byte) { store().fillByte = byte >= 0 && byte <= 255 ? byte : -1; }
 
 void standinFailCrtInit(uint32_t notificationMask) { store().failingNotifications = notificationMask; }
 

@@ -35,6 +35,11 @@ void standinRefuseRegistrations(uint32_t mask);
 void standinRefuseArrayAllocationAt(int32_t k);
 int32_t standinArrayRefusalPending(void);
 
+/* From now on the storage of every new array is filled with the byte
+ * (0 to 255; anything else leaves it as the allocator gives it), so that a
+ * test sees a function that relies on fresh storage being zero. */
+void standinFillNewArrays(int32_t byte);
+
 /* _CRT_INIT fails for the notifications whose bit is set in the mask. */
 void standinFailCrtInit(uint32_t notificationMask);
 /* Copies up to capacity of the notifications _CRT_INIT has received since

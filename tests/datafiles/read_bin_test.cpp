@@ -203,6 +203,7 @@ TEST_F(ReadBinFunction, BlockBeyond32BitBytesGivesInsufficientMemory)
 {
     // 2^28 doubles fit the element limit, their 2^31 bytes do not. The host
     // array is never touched, so it costs address space only.
+    standinFillNewArrays(-1);
     writeFileBytes(path, int16Bytes(counting(8)));
     HostArray result;
     EXPECT_EQ(readBin(result, path, scalar(0), 268435456, 1, 4), InsufficientMemory);

@@ -5,6 +5,8 @@
 void PluginTest::SetUp()
 {
     standinReset();
+    // No function may rely on its result storage starting out as zeros.
+    standinFillNewArrays(0xA5);
     sigplugFailAllocationAt(0);
     arraysBefore_ = standinLiveArrays();
 }

@@ -16,8 +16,8 @@
 #include "standin_host/standin_host.h"
 
 // Every test that calls user functions derives from this: it resets the
-// stand-in and fails the test if a working allocation, an open file or a
-// host array outlives it.
+// stand-in, has it fill new arrays with a byte pattern, and fails the test
+// if a working allocation, an open file or a host array outlives it.
 class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override;
