@@ -14,8 +14,9 @@
 #include "host/platform.h"
 #include "host/working_memory.h"
 
-// The working block's size: small enough to stay in the processor's cache,
-// large enough that requests cost little beside the bytes they move.
+// The working block's size, whatever the matrix's: large enough that each
+// request costs little beside the bytes it moves, small enough to stay in
+// the processor's caches while it is converted.
 inline constexpr int64_t transferBlockBytes = int64_t{1} << 20;
 
 // Whole elements of width bytes per block: at least one, no more than count.
@@ -29,8 +30,8 @@ WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width);
 class SpanReader {
 public:
     // A negative offset lies beyond any file: the whole span reads as 0.
-    // A span ending past the largest file offset cannot be read at all, as
-    // the system refuses such a request.
+    // A span ending past the largest file offset has failed from the start,
+    // as the system refuses such a request.
     SpanReader(PlatformFile& file, int64_t offset, int64_t spanBytes);
 
     // Fills out with the span's next bytes; what the file does not hold, or

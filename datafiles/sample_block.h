@@ -13,9 +13,11 @@
 
 namespace sampleblock {
 
-// The columns a run touches, each with its first element: the j-th of them
-// is column (first + j) % cols, from position j of the run on, one element
-// every cols. A run shorter than a row touches only count columns.
+// Calls column(c, row, offset, rows) for each column c the run touches: its
+// first element in the run is at offset (that is row `row` of the matrix),
+// the others follow cols apart, rows of them in all. The j-th column
+// touched is (first + j) % cols, at offset j; a run shorter than a row
+// touches only count columns.
 template <class Column>
 void forEachColumn(int64_t first, std::size_t count, std::size_t cols, Column column)
 {
