@@ -1,31 +1,36 @@
-"""The numpy/scipy side of the data-file benchmark: one whole-process run
-of the same work as datafiles_driver, with the same conversions.
+"""One whole-process copy of a data file from Python, through the sigplug
+binding or as a numpy/scipy user would write it, with the same values in
+between: the worksheet's doubles.
 
-  readbin FILE TYPE COUNT | writebin FILE TYPE COUNT | readwav FILE | writewav FILE FRAMES"""
+  datafiles_peer.py binding|numpy f64|i16|wav IN OUT"""
 import sys
 
-import numpy as np
-import scipy.io.wavfile
+side, kind, source, target = sys.argv[1:5]
 
-dtypes = {"1": "<i2", "4": "<f8"}
+if side == "binding":
+    import sigplug
 
+    if kind == "wav":
+        x = sigplug.ReadWavDat(source, sigplug.ReadWavHdr(source))
+        sigplug.WriteWav(target, x, 44100, 2)
+    else:
+        code, width = {"f64": (4, 8), "i16": (1, 2)}[kind]
+        rows = int(sigplug.FileLen(source)) // width
+        x = sigplug.ReadBin(source, 0, rows, 1, code)
+        sigplug.WriteBin(target, 0, x, code)
+elif side == "numpy":
+    import numpy as np
 
-def signal(rows, cols):
-    r = np.arange(rows, dtype=np.int64)[:, None]
-    c = np.arange(cols, dtype=np.int64)[None, :]
-    return ((r & 32767) - 16384 + c).astype(np.float64) + 0.25
+    if kind == "wav":
+        import scipy.io.wavfile
 
-
-mode, path = sys.argv[1], sys.argv[2]
-if mode == "readbin":
-    x = np.fromfile(path, dtype=dtypes[sys.argv[3]]).astype(np.float64)
-elif mode == "writebin":
-    # Truncation toward zero, as WriteBin converts.
-    signal(int(sys.argv[4]), 1).ravel().astype(dtypes[sys.argv[3]]).tofile(path)
-elif mode == "readwav":
-    rate, x = scipy.io.wavfile.read(path)
-    x = x.astype(np.float64)
-elif mode == "writewav":
-    scipy.io.wavfile.write(path, 44100, signal(int(sys.argv[3]), 2).astype(np.int16))
+        rate, samples = scipy.io.wavfile.read(source)
+        x = samples.astype(np.float64)
+        scipy.io.wavfile.write(target, rate, x.astype("<i2"))
+    elif kind == "f64":
+        np.fromfile(source, dtype="<f8").tofile(target)
+    else:
+        x = np.fromfile(source, dtype="<i2").astype(np.float64)
+        x.astype("<i2").tofile(target)
 else:
-    sys.exit("unknown mode " + mode)
+    sys.exit("unknown side " + side)

@@ -1,14 +1,15 @@
 #include "datafiles/binary_files.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdio>
 #include <limits>
 
-#include "host/platform.h"
-#include "datafiles/sample_block.h"
+#include "datafiles/block_transfer.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
 #include "host/open_file.h"
+#include "host/platform.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
 
@@ -29,6 +30,14 @@ int64_t blockOffset(int64_t startRow, int32_t startByte, int64_t rowBytes)
         return -1;
     const int64_t offset = rowsOffset + startByte;
     return offset < 0 ? 0 : offset;
+}
+
+// float64 elements of a single column are the column's bytes as they stand:
+// they move between file and matrix without a block.
+bool movesStraightThroughColumn(SampleType type, int64_t cols)
+{
+    static_assert(std::endian::native == std::endian::little && sizeof(double) == 8);
+    return type == Float64 && cols == 1;
 }
 
 } // namespace
@@ -60,22 +69,25 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
         return NoSuchDataType;
     const auto type = static_cast<SampleType>(code);
 
-    const int64_t blockBytes = elements * sampleWidth(type);
+    const int64_t width = sampleWidth(type);
+    const int64_t blockBytes = elements * width;
     if (blockBytes > int32Limit)
         return InsufficientMemory;
-    auto block = takeWorkingArray<unsigned char>(blockBytes);
-    if (!block)
-        return InsufficientMemory;
-
-    // A short file leaves the rest of the block 0; a failing read is an error.
-    const int64_t offset = blockOffset(startRow, startByte, static_cast<int64_t>(cols) * sampleWidth(type));
-    if (offset >= 0 && file.readFullyAt(block.get(), static_cast<std::size_t>(blockBytes), offset) < 0)
+    SpanReader reader(file, blockOffset(startRow, startByte, cols * width), blockBytes);
+    if (movesStraightThroughColumn(type, cols)) {
+        reader.next(reinterpret_cast<unsigned char*>(result->realColumns[0]), blockBytes);
+    } else {
+        auto block = takeTransferBlock(elements, width);
+        if (!block)
+            return InsufficientMemory;
+        dispatchSampleType(type, [&](auto t) {
+            readElements<decltype(t)::value>(reader, block.get(), elements, elements, cols, result->realColumns,
+                                             result->imagColumns);
+        });
+    }
+    // A short file leaves the rest 0; a failing read is an error.
+    if (reader.failed())
         return ErrorReadingFile;
-
-    dispatchSampleType(type, [&](auto t) {
-        decodeSampleBlock<decltype(t)::value>(block.get(), rows, cols, result->realColumns, result->imagColumns);
-    });
-    block.reset();
     file.close();
     return Success;
 }
@@ -89,23 +101,35 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
         return NoSuchDataType;
     const auto type = static_cast<SampleType>(code);
 
-    // The buffer comes first: a failed allocation leaves an existing file as it was.
-    const int64_t elements = static_cast<int64_t>(X->rows) * X->cols;
-    auto block = takeWorkingMemory(elements, static_cast<std::size_t>(sampleWidth(type)));
-    const WorkingArray<unsigned char> buffer(static_cast<unsigned char*>(block));
-    if (!buffer)
+    // Counts below 0 describe no matrix.
+    if (X->rows < 0 || X->cols < 0)
         return InsufficientMemory;
+    const int64_t elements = int64_t{X->rows} * X->cols;
+    const int64_t width = sampleWidth(type);
+    const bool straight = movesStraightThroughColumn(type, X->cols);
+    // The block comes first: a failed allocation leaves an existing file as it was.
+    WorkingArray<unsigned char> block;
+    if (!straight) {
+        block = takeTransferBlock(elements, width);
+        if (!block)
+            return InsufficientMemory;
+    }
 
     BufferedFile file = openFile(fn->text, append ? "ab" : "wb");
     if (!file)
         return ErrorOpeningFile;
 
-    // A real X has no imaginary parts: the complex types store 0 for them.
-    dispatchSampleType(type, [&](auto t) {
-        encodeSampleBlock<decltype(t)::value>(X->realColumns, X->imagColumns, X->rows, X->cols, buffer.get());
-    });
-    const auto bytes = static_cast<std::size_t>(elements) * sampleWidth(type);
-    const bool written = std::fwrite(buffer.get(), 1, bytes, file.get()) == bytes;
+    bool written = false;
+    if (straight) {
+        const auto bytes = static_cast<std::size_t>(elements * width);
+        written = std::fwrite(X->realColumns[0], 1, bytes, file.get()) == bytes;
+    } else {
+        // A real X has no imaginary parts: the complex types store 0 for them.
+        dispatchSampleType(type, [&](auto t) {
+            written = writeElements<decltype(t)::value>(file.get(), block.get(), elements, X->cols, X->realColumns,
+                                                        X->imagColumns);
+        });
+    }
     // Buffered bytes can still fail to reach the file when it is closed.
     const bool closed = closeFile(file);
     return written && closed ? Success : ErrorReadingFile;

@@ -1,7 +1,9 @@
-// Blocks of elements stored row by row, as files hold them, to and from the
-// column tables of worksheet matrices: element r * cols + c is row r,
-// column c. One and two columns (a signal, a stereo pair) get loops of their
-// own so that the compiler sees a fixed stride.
+// Runs of elements stored row by row, as files hold them, to and from the
+// column tables of worksheet matrices: element k of the matrix is row
+// k / cols, column k % cols. A run holds elements first .. first + count - 1
+// and may begin and end anywhere inside a row. One and two columns (a signal,
+// a stereo pair) get loops of their own so that the compiler sees a fixed
+// stride.
 #pragma once
 
 #include <cstddef>
@@ -11,78 +13,97 @@
 
 namespace sampleblock {
 
+// Calls column(c, row, offset, rows) for each column c the run touches: its
+// first element in the run is at offset (that is row `row` of the matrix),
+// the others follow cols apart, rows of them in all. The j-th column
+// touched is (first + j) % cols, at offset j; a run shorter than a row
+// touches only count columns.
+template <class Column>
+void forEachColumn(int64_t first, std::size_t count, std::size_t cols, Column column)
+{
+    const auto lead = static_cast<std::size_t>(first % static_cast<int64_t>(cols));
+    const std::size_t touched = count < cols ? count : cols;
+    for (std::size_t j = 0; j < touched; ++j) {
+        const std::size_t c = lead + j < cols ? lead + j : lead + j - cols;
+        const auto row = static_cast<std::size_t>((first + static_cast<int64_t>(j)) / static_cast<int64_t>(cols));
+        column(c, row, j, (count - j + cols - 1) / cols);
+    }
+}
+
 template <SampleType Type, int32_t FixedCols>
-void decode(const unsigned char* block, int32_t rows, int32_t runtimeCols, double* const* real,
+void decode(const unsigned char* block, int64_t first, int64_t count, int32_t runtimeCols, double* const* real,
             double* const* imag)
 {
     constexpr std::size_t width = sampleWidth(Type);
     constexpr std::size_t half = valueWidth(Type);
     const std::size_t cols = FixedCols > 0 ? FixedCols : static_cast<std::size_t>(runtimeCols);
-    for (std::size_t c = 0; c < cols; ++c) {
-        double* re = real[c];
-        const unsigned char* p = block + c * width;
-        if constexpr (isComplexSampleType(Type)) {
-            double* im = imag[c];
-            for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
-                re[r] = decodeValueAs<Type>(p + r * cols * width);
-                im[r] = decodeValueAs<Type>(p + r * cols * width + half);
-            }
-        } else {
-            for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r)
-                re[r] = decodeValueAs<Type>(p + r * cols * width);
-        }
-    }
+    forEachColumn(first, static_cast<std::size_t>(count), cols,
+                  [&](std::size_t c, std::size_t row, std::size_t offset, std::size_t rows) {
+                      double* re = real[c] + row;
+                      const unsigned char* p = block + offset * width;
+                      if constexpr (isComplexSampleType(Type)) {
+                          double* im = imag[c] + row;
+                          for (std::size_t r = 0; r < rows; ++r) {
+                              re[r] = decodeValueAs<Type>(p + r * cols * width);
+                              im[r] = decodeValueAs<Type>(p + r * cols * width + half);
+                          }
+                      } else {
+                          for (std::size_t r = 0; r < rows; ++r)
+                              re[r] = decodeValueAs<Type>(p + r * cols * width);
+                      }
+                  });
 }
 
 template <SampleType Type, int32_t FixedCols>
-void encode(const double* const* real, const double* const* imag, int32_t rows, int32_t runtimeCols,
-            unsigned char* block)
+void encode(const double* const* real, const double* const* imag, int64_t first, int64_t count,
+            int32_t runtimeCols, unsigned char* block)
 {
     constexpr std::size_t width = sampleWidth(Type);
     constexpr std::size_t half = valueWidth(Type);
     const std::size_t cols = FixedCols > 0 ? FixedCols : static_cast<std::size_t>(runtimeCols);
-    for (std::size_t c = 0; c < cols; ++c) {
-        const double* re = real[c];
-        unsigned char* p = block + c * width;
-        if constexpr (isComplexSampleType(Type)) {
-            // Without imaginary parts, 0 is stored for them.
-            const double* im = imag != nullptr ? imag[c] : nullptr;
-            for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
-                encodeValueAs<Type>(re[r], p + r * cols * width);
-                encodeValueAs<Type>(im != nullptr ? im[r] : 0.0, p + r * cols * width + half);
-            }
-        } else {
-            for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r)
-                encodeValueAs<Type>(re[r], p + r * cols * width);
-        }
-    }
+    forEachColumn(first, static_cast<std::size_t>(count), cols,
+                  [&](std::size_t c, std::size_t row, std::size_t offset, std::size_t rows) {
+                      const double* re = real[c] + row;
+                      unsigned char* p = block + offset * width;
+                      if constexpr (isComplexSampleType(Type)) {
+                          // Without imaginary parts, 0 is stored for them.
+                          const double* im = imag != nullptr ? imag[c] + row : nullptr;
+                          for (std::size_t r = 0; r < rows; ++r) {
+                              encodeValueAs<Type>(re[r], p + r * cols * width);
+                              encodeValueAs<Type>(im != nullptr ? im[r] : 0.0, p + r * cols * width + half);
+                          }
+                      } else {
+                          for (std::size_t r = 0; r < rows; ++r)
+                              encodeValueAs<Type>(re[r], p + r * cols * width);
+                      }
+                  });
 }
 
 } // namespace sampleblock
 
-// rows x cols elements of the block into the columns (imag only for the
-// complex types).
+// Elements first .. first + count - 1 of a matrix of cols columns, held in
+// the block, into its columns (imag only for the complex types).
 template <SampleType Type>
-void decodeSampleBlock(const unsigned char* block, int32_t rows, int32_t cols, double* const* real,
+void decodeSampleBlock(const unsigned char* block, int64_t first, int64_t count, int32_t cols, double* const* real,
                        double* const* imag)
 {
     if (cols == 1)
-        sampleblock::decode<Type, 1>(block, rows, cols, real, imag);
+        sampleblock::decode<Type, 1>(block, first, count, cols, real, imag);
     else if (cols == 2)
-        sampleblock::decode<Type, 2>(block, rows, cols, real, imag);
+        sampleblock::decode<Type, 2>(block, first, count, cols, real, imag);
     else
-        sampleblock::decode<Type, 0>(block, rows, cols, real, imag);
+        sampleblock::decode<Type, 0>(block, first, count, cols, real, imag);
 }
 
-// The columns into rows x cols elements of the block; imag may be null.
+// The same elements from the columns into the block; imag may be null.
 template <SampleType Type>
-void encodeSampleBlock(const double* const* real, const double* const* imag, int32_t rows, int32_t cols,
-                       unsigned char* block)
+void encodeSampleBlock(const double* const* real, const double* const* imag, int64_t first, int64_t count,
+                       int32_t cols, unsigned char* block)
 {
     if (cols == 1)
-        sampleblock::encode<Type, 1>(real, imag, rows, cols, block);
+        sampleblock::encode<Type, 1>(real, imag, first, count, cols, block);
     else if (cols == 2)
-        sampleblock::encode<Type, 2>(real, imag, rows, cols, block);
+        sampleblock::encode<Type, 2>(real, imag, first, count, cols, block);
     else
-        sampleblock::encode<Type, 0>(real, imag, rows, cols, block);
+        sampleblock::encode<Type, 0>(real, imag, first, count, cols, block);
 }

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datafiles/block_transfer.h"
 #include "datafiles/little_endian.h"
-#include "host/platform.h"
-#include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
 #include "datafiles/wave_header.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
 #include "host/open_file.h"
+#include "host/platform.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
 
 namespace {
 
-constexpr int64_t headerBytes = 44;
+constexpr std::size_t headerBytes = 44;
 
 enum HeaderRow { TagRow, ChannelsRow, RateRow, BitsRow, DataBytesRow, DataOffsetRow, HeaderRows };
 
@@ -81,26 +81,23 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
 
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
-    BufferedFile file = openFile(fn->text, "rb");
-    if (!file)
+    PlatformFile file = PlatformFile::openForReading(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
-    auto buffer = takeWorkingArray<unsigned char>(samples * width);
-    if (!buffer)
+    auto block = takeTransferBlock(samples, width);
+    if (!block)
         return InsufficientMemory;
 
     // Samples the file does not hold stay 0; so do all of them when the
-    // offset cannot be a position.
-    std::size_t read = 0;
-    if (dataOffset >= 0 && seekStream(file.get(), dataOffset))
-        read = std::fread(buffer.get(), static_cast<std::size_t>(width), static_cast<std::size_t>(samples),
-                          file.get());
-    closeFile(file);
-
+    // offset cannot be a position. Those of an incomplete last frame are
+    // read but not delivered.
+    SpanReader reader(file, dataOffset, samples * width);
     if (width == 1)
-        decodeSampleBlock<Uchar>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
+        readElements<Uchar>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
     else
-        decodeSampleBlock<Int16>(buffer.get(), result->rows, result->cols, result->realColumns, nullptr);
-    return read < static_cast<std::size_t>(samples) ? ErrorReadingFile : Success;
+        readElements<Int16>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
+    file.close();
+    return reader.bytesRead() < samples * width ? ErrorReadingFile : Success;
 }
 
 uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data, const ComplexScalar* rate,
@@ -121,12 +118,13 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     if (dataBytes + 36 > 0xFFFFFFFF)
         return WrongArraySize;
 
-    // Header and samples in one buffer, taken before the file is opened so
-    // that a failed allocation leaves an existing file as it was.
-    auto buffer = takeWorkingArray<unsigned char>(headerBytes + dataBytes);
-    if (!buffer)
+    // The block is taken before the file is opened, so that a failed
+    // allocation leaves an existing file as it was.
+    const int64_t samples = frames * channels;
+    auto block = takeTransferBlock(samples, width);
+    if (!block)
         return InsufficientMemory;
-    unsigned char* h = buffer.get();
+    unsigned char h[headerBytes];
     std::memcpy(h, "RIFF", 4);
     storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -139,16 +137,15 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
     std::memcpy(h + 36, "data", 4);
     storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
-    if (width == 1)
-        encodeSampleBlock<Uchar>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
-    else
-        encodeSampleBlock<Int16>(data->realColumns, nullptr, data->rows, data->cols, h + headerBytes);
 
     BufferedFile file = openFile(fn->text, "wb");
     if (!file)
         return ErrorOpeningFile;
-    const auto bytes = static_cast<std::size_t>(headerBytes + dataBytes);
-    const bool written = std::fwrite(h, 1, bytes, file.get()) == bytes;
+    bool written = std::fwrite(h, 1, headerBytes, file.get()) == headerBytes;
+    if (written)
+        written = width == 1
+                      ? writeElements<Uchar>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr)
+                      : writeElements<Int16>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr);
     const bool closed = closeFile(file);
     return written && closed ? Success : ErrorReadingFile;
 }

@@ -5,10 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 struct Store {
@@ -18,6 +14,7 @@ struct Store {
     int32_t registrationCalls = 0;
     uint32_t refusedRegistrations = 0;
     int32_t arrayRefusalCountdown = 0;
+    int32_t fillByte = -1;
     uint32_t failingNotifications = 0;
     std::vector<uint32_t> crtInitCalls;
     int64_t liveArrays = 0;
@@ -31,27 +28,14 @@ Store& store()
     return instance;
 }
 
-// Worksheet arrays of several MiB are filled once, front to back; large
-// pages spare most of their page faults, as numpy does for its arrays.
-void adviseLargePages(void* block, uint64_t bytes)
-{
-    constexpr uint64_t largePage = uint64_t{1} << 21;
-    if (bytes < 4 * largePage)
-        return;
-    const auto first = (reinterpret_cast<uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(largePage - 1);
-#ifdef MADV_HUGEPAGE
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)first;
-    (void)end;
-#endif
-}
-
-// One block per part: the column table, then rows x cols doubles. Refused
-// when the block's size has no ptrdiff_t form: on a 32-bit host a few
-// hundred million columns already pass 2 GiB.
+// One block per part: the column table, then rows x cols doubles, left as
+// the allocator gives it: every function fills its result completely, so
+// the system clears each fresh page once, at the function's first touch.
+// Large pages are not asked for: the system must find and clear 2 MiB at
+// once for each, which costs several times as much as small pages where
+// free memory is handed back to a hypervisor and fetched again cold.
+// Refused when the block's size has no ptrdiff_t form: on a 32-bit host a
+// few hundred million columns already pass 2 GiB.
 double** takePart(int32_t rows, int32_t cols)
 {
     const auto r = static_cast<uint64_t>(rows);
@@ -66,7 +50,6 @@ double** takePart(int32_t rows, int32_t cols)
     void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
-    adviseLargePages(block, bytes);
     auto** table = static_cast<double**>(block);
     auto* data = reinterpret_cast<double*>(table + c);
     for (uint64_t k = 0; k < c; ++k)
@@ -85,6 +68,12 @@ bool createArray(ComplexArray* array, int32_t rows, int32_t cols, bool imaginary
         std::free(real);
         std::free(imag);
         return false;
+    }
+    if (store().fillByte >= 0) {
+        const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * sizeof(double);
+        std::memset(real[0], store().fillByte, bytes);
+        if (imag != nullptr)
+            std::memset(imag[0], store().fillByte, bytes);
     }
     *array = {rows, cols, real, imag};
     ++store().liveArrays;
@@ -190,6 +179,8 @@ int64_t standinEmptyRequests(int32_t* rows, int32_t* cols)
         *cols = s.emptyCols;
     return s.emptyRequests;
 }
+
+void standinFillNewArrays(int32_t byte) { store().fillByte = byte >= 0 && byte <= 255 ? byte : -1; }
 
 void standinFailCrtInit(uint32_t notificationMask) { store().failingNotifications = notificationMask; }
 

@@ -55,6 +55,11 @@ STANDIN_EXPORT int32_t standinArrayRefusalPending(void);
  * arrays; the shape of the last one in rows and cols (when not null). */
 STANDIN_EXPORT int64_t standinEmptyRequests(int32_t* rows, int32_t* cols);
 
+/* From now on the storage of every new array is filled with the byte
+ * (0 to 255; anything else leaves it as the allocator gives it), so that a
+ * test sees a function that relies on fresh storage being zero. */
+STANDIN_EXPORT void standinFillNewArrays(int32_t byte);
+
 /* _CRT_INIT fails for the notifications whose bit is set in the mask
  * (Linux builds: a Windows plug-in brings its own run time). */
 STANDIN_EXPORT void standinFailCrtInit(uint32_t notificationMask);

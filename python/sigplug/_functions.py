@@ -2,8 +2,8 @@
 
 Everything a call needs (converters, the ctypes prototype of the entry, the
 result record type, the error messages) is settled here once per function,
-so that a call is: convert the arguments, take the lock, call, copy the
-result out and give the host its storage back, release the lock."""
+so that a call is: convert the arguments, take the lock, call, turn the
+result into a Python value, release the lock."""
 
 import ctypes
 import keyword
@@ -17,11 +17,12 @@ from ._arguments import CONVERTERS
 from ._errors import SigplugOSError, error_class, system_reason
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 
-# The plug-in runs one call at a time, as under its worksheet host.
-call_lock = threading.Lock()
+# The plug-in runs one call at a time, as under its worksheet host. Results
+# give their storage back under the lock too, which may happen inside a call
+# of the same thread (a collection while the result is converted).
+call_lock = threading.RLock()
 
 _DOUBLE_SIZE = 8
-_memmove = ctypes.memmove
 _WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 
 
@@ -44,45 +45,80 @@ def parameter_names(name, parameters, arg_kinds):
     return names
 
 
-def _copy_columns(table_address, rows, cols):
-    """A new array holding the host's columns: 1-D for one column, else
-    rows x cols (column-major, so each column is one copy)."""
-    table = (ctypes.c_void_p * cols).from_address(table_address)
-    nbytes = rows * _DOUBLE_SIZE
-    if cols == 1:
-        out = np.empty(rows)
-        _memmove(out.ctypes.data, table[0], nbytes)
-        return out
-    out = np.empty((rows, cols), order="F")
-    base = out.ctypes.data
-    for c in range(cols):
-        _memmove(base + c * nbytes, table[c], nbytes)
-    return out
+class _HostColumns:
+    """A real result left in the host's storage, seen by numpy through the
+    array interface: the base of the array over it, giving the storage back
+    to the host when the last such array goes. The function has just filled
+    that storage; a copy would only fill as many fresh pages again."""
+
+    __slots__ = ("__array_interface__", "_record", "_give_back")
+
+    def __init__(self, record, shape, strides, give_back):
+        self.__array_interface__ = {
+            "shape": shape,
+            "typestr": "<f8",
+            "data": (ctypes.cast(record.realColumns, ctypes.POINTER(ctypes.c_void_p))[0], False),
+            "strides": strides,
+            "version": 3,
+        }
+        self._record = record
+        self._give_back = give_back
+
+    def __del__(self):
+        self._give_back(self._record)
+
+
+def _host_columns(table_address, rows, cols):
+    """Views of the host's columns."""
+    addresses = (ctypes.c_void_p * cols).from_address(table_address)
+    return [np.ctypeslib.as_array((ctypes.c_double * rows).from_address(a)) for a in addresses]
+
+
+def _follow_each_other(table_address, rows, cols):
+    addresses = (ctypes.c_void_p * cols).from_address(table_address)
+    first, step = addresses[0], rows * _DOUBLE_SIZE
+    return all(a == first + c * step for c, a in enumerate(addresses))
 
 
 def _make_collector(host):
-    release = host.release_array
+    # Defaults keep what the release needs when the module is torn down.
+    def give_back(record, lock=call_lock, release=host.release_array, byref=ctypes.byref):
+        with lock:
+            release(byref(record))
 
     def collect(result, code):
-        """Copy an array result out (on success) and free its host storage
-        at once, on every path."""
-        real = result.realColumns
-        if real is None:
+        """The array result (on success) as a numpy array: 1-D for one column,
+        else rows x cols. A real result whose columns follow each other stays
+        in the host's storage; any other is copied out and its storage given
+        back at once, as on every failure."""
+        if result.realColumns is None:
             return None
+        kept = False
         try:
             if code:
                 return None
             rows, cols = result.rows, result.cols
-            out = _copy_columns(real, rows, cols)
-            if result.imagColumns is not None:
-                imag = _copy_columns(result.imagColumns, rows, cols)
-                z = np.empty(out.shape, dtype=np.complex128, order="F")
-                z.real = out
-                z.imag = imag
-                out = z
+            shape = (rows,) if cols == 1 else (rows, cols)
+            if result.imagColumns is None and _follow_each_other(result.realColumns, rows, cols):
+                strides = None if cols == 1 else (_DOUBLE_SIZE, rows * _DOUBLE_SIZE)
+                out = np.asarray(_HostColumns(result, shape, strides, give_back))
+                kept = True
+                return out
+            real = _host_columns(result.realColumns, rows, cols)
+            complex_ = result.imagColumns is not None
+            imag = _host_columns(result.imagColumns, rows, cols) if complex_ else None
+            out = np.empty(shape, dtype=np.complex128 if complex_ else np.float64, order="F")
+            columns = out.reshape(rows, cols, order="F")
+            for c in range(cols):
+                if complex_:
+                    columns[:, c].real = real[c]
+                    columns[:, c].imag = imag[c]
+                else:
+                    columns[:, c] = real[c]
             return out
         finally:
-            release(ctypes.byref(result))
+            if not kept:
+                give_back(result)
 
     return collect
 

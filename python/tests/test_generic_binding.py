@@ -77,16 +77,20 @@ Shifted = bind(registration("Shifted", "fn,s,X", ARRAY, (FILE_NAME, SCALAR, ARRA
     ],
     ids=["vector", "matrix", "complex matrix", "complex vector", "1x1", "one column"],
 )
-def test_results_keep_shape_and_kind_in_new_owning_arrays(x):
+def test_results_keep_shape_and_kind_and_give_the_host_storage_back(x):
     before = live_arrays()
     result = Shifted("f", 0.5, x)
-    assert live_arrays() == before
+    # Real results stay in the host's storage until they go; complex ones
+    # are interleaved into an array of their own.
+    assert live_arrays() == before + (0 if np.iscomplexobj(x) else 1)
     # One column comes back as a vector.
     expected = x[:, 0] + 0.5 if x.ndim == 2 and x.shape[1] == 1 else x + 0.5
-    assert result.shape == expected.shape and result.flags.owndata
+    assert result.shape == expected.shape and result.flags.owndata == np.iscomplexobj(x)
     assert result.dtype == (np.complex128 if np.iscomplexobj(x) else np.float64)
     np.testing.assert_array_equal(result, expected)
     assert seen[-1] == (b"f", 0.5, 0.0, x.shape[0], x.shape[1] if x.ndim == 2 else 1, np.iscomplexobj(x))
+    del result
+    assert live_arrays() == before
 
 
 def test_the_signature_and_help_come_from_the_registration():

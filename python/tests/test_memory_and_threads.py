@@ -1,5 +1,6 @@
 """Repeated and concurrent calls: nothing grows, nothing mixes."""
 
+import gc
 import os
 import threading
 
@@ -108,7 +109,19 @@ def test_eight_threads_at_once_give_the_sequential_results():
                     assert g == e
                 else:
                     np.testing.assert_array_equal(g, e)
+    # Results keep their host storage until they go.
+    del results, per_thread, got, g
     assert live_arrays() == arrays
+
+
+def test_a_result_collected_while_its_thread_holds_the_plug_in_gives_its_storage_back():
+    before = live_arrays()
+    cycle = [sigplug.Window(1, 8)]
+    cycle.append(cycle)
+    del cycle
+    with sigplug._functions.call_lock:
+        gc.collect()
+    assert live_arrays() == before
 
 
 def test_a_call_waits_while_another_holds_the_plug_in():

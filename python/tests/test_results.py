@@ -31,18 +31,25 @@ def test_window_equals_the_sheet_runners_result_exactly():
     np.testing.assert_array_equal(sigplug.Window(1 + 2j, 8 - 1j), shown["Window(1+2i, 8-1i)"][:, 0])
 
 
-def test_array_results_are_new_owning_float64_vectors_and_the_host_storage_is_freed():
+def test_array_results_are_float64_vectors_that_give_the_host_storage_back_when_they_go():
     before = live_arrays()
     first = sigplug.Window(1, 8)
     second = sigplug.Window(1, 8)
-    assert live_arrays() == before
-    for result in (first, second):
-        assert isinstance(result, np.ndarray)
-        assert result.dtype == np.float64 and result.shape == (8,)
-        assert result.flags.owndata and result.flags.writeable and result.flags.c_contiguous
+    # Real results stay in the storage the function filled: no copy.
+    assert live_arrays() == before + 2
+    assert all(
+        isinstance(r, np.ndarray) and r.dtype == np.float64 and r.shape == (8,) and r.flags.writeable
+        and r.flags.c_contiguous for r in (first, second)
+    )
     kept = second.copy()
     first[:] = -1  # no storage is shared between calls
     np.testing.assert_array_equal(second, kept)
+    view = first[2:]
+    del first, second
+    assert live_arrays() == before + 1  # a view keeps the storage
+    np.testing.assert_array_equal(view, -1)
+    del view
+    assert live_arrays() == before
 
 
 @registered("ReadBin")
@@ -50,7 +57,7 @@ def test_several_columns_give_a_rows_by_columns_matrix(in_tmp):
     m = np.arange(12.0).reshape(4, 3) * 0.5
     m.astype("<f8").tofile("m.bin")  # row by row
     result = sigplug.ReadBin("m.bin", 0, 4, 3, 4)
-    assert result.shape == (4, 3) and result.dtype == np.float64 and result.flags.owndata
+    assert result.shape == (4, 3) and result.dtype == np.float64 and result.flags.f_contiguous
     np.testing.assert_array_equal(result, m)
 
 

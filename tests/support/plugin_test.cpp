@@ -5,6 +5,8 @@
 void PluginTest::SetUp()
 {
     standinReset();
+    // No function may rely on its result storage starting out as zeros.
+    standinFillNewArrays(0xA5);
     sigplugFailAllocationAt(0);
     arraysBefore_ = standinLiveArrays();
 }
@@ -70,6 +72,21 @@ HostArray HostArray::matrix(const std::vector<std::vector<double>>& real,
             a.array_.realColumns[c][r] = real.at(r).at(c);
             if (!imag.empty())
                 a.array_.imagColumns[c][r] = imag.at(r).at(c);
+        }
+    return a;
+}
+
+HostArray HostArray::generated(int32_t rows, int32_t cols, const std::function<double(int32_t, int32_t)>& real,
+                               const std::function<double(int32_t, int32_t)>& imag)
+{
+    HostArray a;
+    if (standinCreateArray(&a.array_, rows, cols, imag ? 1 : 0) == 0)
+        throw std::bad_alloc();
+    for (int32_t c = 0; c < cols; ++c)
+        for (int32_t r = 0; r < rows; ++r) {
+            a.array_.realColumns[c][r] = real(r, c);
+            if (imag)
+                a.array_.imagColumns[c][r] = imag(r, c);
         }
     return a;
 }

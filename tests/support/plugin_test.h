@@ -16,8 +16,8 @@
 #include "standin_host/standin_host.h"
 
 // Every test that calls user functions derives from this: it resets the
-// stand-in and fails the test if a working allocation, an open file or a
-// host array outlives it.
+// stand-in, has it fill new arrays with a byte pattern, and fails the test
+// if a working allocation, an open file or a host array outlives it.
 class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -48,6 +48,10 @@ public:
     // Rows given row by row; imaginary parts only when imag is not empty.
     static HostArray matrix(const std::vector<std::vector<double>>& real,
                             const std::vector<std::vector<double>>& imag = {});
+    // rows x cols with element (r, c) = real(r, c), and imag(r, c) when
+    // imag is given: matrices too large to spell out.
+    static HostArray generated(int32_t rows, int32_t cols, const std::function<double(int32_t, int32_t)>& real,
+                               const std::function<double(int32_t, int32_t)>& imag = {});
 
     ComplexArray* get() { return &array_; }
     const ComplexArray* get() const { return &array_; }
