@@ -1,6 +1,7 @@
 """Builds the package with its native part: CMake builds the plug-in and the
 stand-in host from the project's sources, and the package carries them in
-its own folder, where it loads them.
+its own folder, where it loads them; the type stubs are made from what that
+plug-in registers.
 
 The sources are the project's, one folder up, or their copy in native/
 inside a source distribution, so that a wheel builds from either."""
@@ -55,7 +56,8 @@ class BuildPy(build_py):
 
 
 class BuildNative(Command):
-    """The libraries into the package folder."""
+    """The libraries into the package folder, then the type stubs, made by
+    the built package itself."""
 
     description = "build the plug-in and the stand-in host with CMake"
     user_options = []
@@ -79,6 +81,11 @@ class BuildNative(Command):
         run(["cmake", "--install", str(cmake_build), "--component", "libraries", "--prefix", str(staging)])
         for name in LIBRARIES:
             shutil.copy2(staging / "lib" / name, package / name)
+        env = {k: v for k, v in os.environ.items() if k not in ("SIGPLUG_LIB_DIR", "PYTHONPATH")}
+        env["PYTHONPATH"] = str(build_lib)
+        run([sys.executable, "-c", "import sigplug, sigplug._docs as d, pathlib; "
+             f"pathlib.Path({str(package / '__init__.pyi')!r}).write_text(d.stub(sigplug))"],
+            env=env, cwd=build_temp)
 
 
 class Build(build):

@@ -12,11 +12,28 @@ import zipfile
 from pathlib import Path
 
 import pytest
+import sigplug
 from conftest import PACKAGE_ROOT, run_runner
+from sigplug import _docs
 
 BUILD_DIR = os.environ.get("SIGPLUG_BUILD_DIR")
 CMAKE = os.environ.get("SIGPLUG_CMAKE", "cmake")
 REPO_ROOT = PACKAGE_ROOT.parent
+
+# A use the stubs allow, and two they refuse.
+TYPED_USE = """\
+import numpy as np
+import sigplug
+
+spectrum = sigplug.PSD(np.ones(64), 1, 1, 64, 1) + 1.0
+length: float = sigplug.FileLen("x.bin")
+try:
+    sigplug.Window(7, 8)
+except sigplug.SigplugError as error:
+    print(error.code + 1, error.function.upper())
+sigplug.FileLen(3)
+text: str = sigplug.Window(1, 8)
+"""
 
 PROBE = """\
 import importlib.metadata, numpy as np, sigplug
@@ -75,12 +92,19 @@ def installed_package(python):
 
 
 def check_installed(python, env):
-    """The installed package loads its own libraries and has the project's
-    version."""
+    """The installed package loads its own libraries, has the project's
+    version and the stubs of this build."""
     done = run([str(python), "-c", PROBE], env=env, cwd=python.parent)
     package = installed_package(python)
     version = run_runner("--version").stdout.decode().split()[1]
     assert done.stdout.splitlines() == [str(package), f"{version} {version}", "[0.0, 0.5, 1.0, 0.5]"]
+    assert (package / "py.typed").is_file()
+    assert (package / "__init__.pyi").read_text() == _docs.stub(sigplug)
+    use = python.parent.parent / "use.py"
+    use.write_text(TYPED_USE)
+    checked = subprocess.run([str(python), "-m", "mypy", "--cache-dir=/dev/null", "--no-error-summary", use.name],
+                             capture_output=True, text=True, env=env, cwd=use.parent, timeout=300)
+    assert [line.split(": ")[0] for line in checked.stdout.splitlines()] == ["use.py:10", "use.py:11"], checked.stdout
 
 
 def test_pip_installs_the_source_folder_building_its_libraries(source, tmp_path):
@@ -96,7 +120,7 @@ def test_the_wheel_from_a_source_distribution_installs_and_works_without_a_compi
     version = run_runner("--version").stdout.decode().split()[1]
     wheel = dist / f"sigplug-{version}-py3-none-linux_x86_64.whl"
     names = zipfile.ZipFile(wheel).namelist()
-    for name in ("libsigplug.so", "libmcaduser.so", "_version.py"):
+    for name in ("libsigplug.so", "libmcaduser.so", "__init__.pyi", "py.typed", "_version.py"):
         assert f"sigplug/{name}" in names
     assert not any(n.endswith((".cpp", ".h", "CMakeLists.txt")) for n in names)
 
