@@ -1,7 +1,6 @@
 """Results as Python values, equal to what a worksheet gets."""
 
 import numpy as np
-import pytest
 import sigplug
 from conftest import live_arrays, run_sheet
 
