@@ -107,12 +107,14 @@ def check_installed(python, env):
     assert [line.split(": ")[0] for line in checked.stdout.splitlines()] == ["use.py:10", "use.py:11"], checked.stdout
 
 
+@pytest.mark.package_build
 def test_pip_installs_the_source_folder_building_its_libraries(source, tmp_path):
     python = fresh_environment(tmp_path / "env")
     pip_install(python, "./python", cwd=source, env=user_environment())
     check_installed(python, user_environment())
 
 
+@pytest.mark.package_build
 def test_the_wheel_from_a_source_distribution_installs_and_works_without_a_compiler(source, tmp_path):
     dist = tmp_path / "dist"
     run([sys.executable, "-m", "build", "--no-isolation", "--outdir", str(dist), str(source / "python")],
