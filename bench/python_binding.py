@@ -8,13 +8,18 @@
 Each pair is timed interleaved, several rounds, best round kept, since the
 machine may be busy with other work. Run with the interpreter that has numpy
 and scipy:  /usr/bin/python3 bench/python_binding.py
+It times the package of this tree over the Release build's libraries in
+build/lib, or those that SIGPLUG_LIB_DIR names.
 """
 
+import os
 import sys
 import timeit
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "python"))
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "python"))
+os.environ.setdefault("SIGPLUG_LIB_DIR", str(ROOT / "build" / "lib"))
 
 import numpy as np  # noqa: E402
 import sigplug  # noqa: E402

@@ -6,9 +6,8 @@ name, taking numbers, numpy arrays (or sequences) and file names, returning a
 float or a new numpy array, and raising a SigplugError subclass when it
 returns an error code. Calls are serialised, so any thread may call.
 
-The libraries are looked for in $SIGPLUG_LIB_DIR, else beside the package
-(inside it, or in the lib folder of the prefix it is installed in), else in
-the project's build/lib.
+The libraries are the package's own, built with it; $SIGPLUG_LIB_DIR names
+another folder that holds them (a developer's build).
 """
 
 import atexit as _atexit
@@ -16,7 +15,10 @@ import atexit as _atexit
 from . import _functions, _host
 from ._errors import SigplugError, SigplugMemoryError, SigplugOSError, SigplugValueError
 
-__version__ = "1.0"
+try:
+    from ._version import __version__  # written by the build, from the project's version
+except ImportError:  # the source tree, not built
+    __version__ = "0+unknown"
 
 _library = _host.Host(_host.find_library_dir())
 _bound = _functions.bind_all(_library)

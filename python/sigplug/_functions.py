@@ -14,6 +14,7 @@ import threading
 import numpy as np
 
 from ._arguments import CONVERTERS
+from ._docs import docstring
 from ._errors import SigplugOSError, error_class, system_reason
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 
@@ -184,9 +185,11 @@ def bind(registration, host, messages):
 
     exec(compile("\n".join(lines), f"<sigplug {name}>", "exec"), scope)
     function = scope[name]
-    function.__doc__ = registration.description
+    function.__doc__ = docstring(name, registration.description, registration.result_kind, kinds, params, messages)
     function.__module__ = "sigplug"
     function.parameters = registration.parameters
+    function.description = registration.description
+    function._registration = registration
     return function
 
 

@@ -5,7 +5,6 @@ with the attach notification)."""
 
 import ctypes
 import os
-import sysconfig
 from pathlib import Path
 
 # Kinds of result and argument records.
@@ -70,40 +69,20 @@ class Registration:
         self.arg_kinds = tuple(info.argKinds[k] for k in range(count))
 
 
-def _prefix_lib_dirs(package_dir):
-    """The lib folders of the installation prefix the package sits in
-    (PREFIX/lib/pythonX.Y/site-packages/sigplug), where `cmake --install`
-    with the same prefix puts the libraries."""
-    site = package_dir.parent
-    if site.name not in ("site-packages", "dist-packages") or len(package_dir.parents) < 3:
-        return []
-    lib = package_dir.parents[2]
-    dirs = [lib]
-    multiarch = sysconfig.get_config_var("MULTIARCH")
-    if multiarch:
-        dirs.append(lib / multiarch)
-    return dirs
-
-
-def candidate_dirs():
-    """Where the libraries are looked for, in order."""
-    package_dir = Path(__file__).resolve().parent
-    setting = os.environ.get(LIB_DIR_VARIABLE)
-    if setting:
-        return [Path(setting)]
-    return [package_dir, *_prefix_lib_dirs(package_dir), package_dir.parent.parent / "build" / "lib"]
-
-
 def find_library_dir():
-    dirs = candidate_dirs()
-    for d in dirs:
-        if (d / HOST_LIBRARY).is_file() and (d / PLUGIN_LIBRARY).is_file():
-            return d
-    searched = ", ".join(str(d) for d in dirs)
-    raise ImportError(
-        f"sigplug: {HOST_LIBRARY} and {PLUGIN_LIBRARY} not found (searched {searched}); "
-        f"set {LIB_DIR_VARIABLE} to the folder that holds them"
-    )
+    """The package's own folder, where the build puts the libraries, or the
+    folder $SIGPLUG_LIB_DIR names (a developer's build), made absolute now so
+    that a later change of the working directory cannot move it."""
+    setting = os.environ.get(LIB_DIR_VARIABLE)
+    folder = Path(os.path.abspath(setting)) if setting else Path(__file__).resolve().parent
+    if (folder / HOST_LIBRARY).is_file() and (folder / PLUGIN_LIBRARY).is_file():
+        return folder
+    if setting:
+        where = f"{folder}, the folder {LIB_DIR_VARIABLE} names"
+    else:
+        where = (f"the package folder {folder}; install the package with pip, which builds them, "
+                 f"or set {LIB_DIR_VARIABLE} to the lib folder of a build")
+    raise ImportError(f"sigplug: {HOST_LIBRARY} and {PLUGIN_LIBRARY} not found in {where}")
 
 
 class Host:

@@ -7,7 +7,7 @@ from pathlib import Path
 import numpy as np
 import pytest
 import sigplug
-from conftest import live_arrays, registered
+from conftest import live_arrays
 from sigplug._arguments import to_array, to_file_name
 
 
@@ -159,7 +159,6 @@ def test_values_that_are_no_file_names_are_refused(value, error):
         to_file_name(value, "F", "fn")
 
 
-@registered("PSD")
 def test_array_arguments_reach_the_function_unchanged():
     rng = np.random.default_rng(1)
     x = rng.standard_normal(256)
@@ -172,7 +171,6 @@ def test_array_arguments_reach_the_function_unchanged():
     np.testing.assert_array_equal(sigplug.PSD(list(x), 1, 1, 256, 0), expected)
 
 
-@registered("PSD")
 def test_a_complex_array_is_passed_as_complex():
     with pytest.raises(sigplug.SigplugValueError) as caught:
         sigplug.PSD(np.ones(64, dtype=complex), 1, 1, 64, 1)
@@ -180,7 +178,6 @@ def test_a_complex_array_is_passed_as_complex():
     assert str(caught.value) == "argument must be real"
 
 
-@registered("FileLen")
 def test_every_form_of_a_file_name_reaches_the_same_file(in_tmp):
     (in_tmp / "d\u00e9j\u00e0.bin").write_bytes(b"x" * 123)
     name = "d\u00e9j\u00e0.bin"

@@ -4,8 +4,6 @@ import os
 import shutil
 import subprocess
 import sys
-import sysconfig
-from pathlib import Path
 
 import pytest
 from conftest import PACKAGE_ROOT, library_dir
@@ -19,12 +17,12 @@ def libraries_into(folder):
         shutil.copy2(library_dir() / name, folder / name)
 
 
-def run_probe(path_entry, env_changes):
+def run_probe(path_entry, env_changes, cwd=None):
     env = {k: v for k, v in os.environ.items() if k not in ("SIGPLUG_LIB_DIR", "PYTHONPATH")}
     env.update(env_changes)
     env["PYTHONPATH"] = str(path_entry)
     return subprocess.run([sys.executable, "-c", PROBE], capture_output=True, text=True, env=env,
-                          cwd=path_entry, timeout=120)
+                          cwd=cwd or path_entry, timeout=120)
 
 
 def package_copy(site):
@@ -41,6 +39,14 @@ def test_the_setting_wins(tmp_path):
     assert done.stdout.splitlines() == [str(tmp_path / "elsewhere"), "1.0"]
 
 
+def test_a_relative_setting_is_made_absolute_at_import(tmp_path):
+    libraries_into(tmp_path / "build" / "lib")
+    site = package_copy(tmp_path / "site")
+    done = run_probe(site, {"SIGPLUG_LIB_DIR": "build/lib"}, cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [str(tmp_path / "build" / "lib"), "1.0"]
+
+
 def test_a_setting_without_the_libraries_fails_the_import_naming_it(tmp_path):
     site = package_copy(tmp_path / "site")
     libraries_into(site / "sigplug")
@@ -50,31 +56,25 @@ def test_a_setting_without_the_libraries_fails_the_import_naming_it(tmp_path):
     assert "SIGPLUG_LIB_DIR" in done.stderr
 
 
-@pytest.mark.parametrize("layout", ["inside the package", "prefix lib", "prefix multiarch lib", "project build"])
-def test_libraries_beside_the_package_then_the_project_build(tmp_path, layout):
-    python = f"python{sys.version_info.major}.{sys.version_info.minor}"
-    if layout == "inside the package":
-        site = package_copy(tmp_path / "site")
-        expected = site / "sigplug"
-    elif layout.startswith("prefix"):
-        site = package_copy(tmp_path / "lib" / python / "site-packages")
-        expected = tmp_path / "lib"
-        if "multiarch" in layout:
-            multiarch = sysconfig.get_config_var("MULTIARCH")
-            if not multiarch:
-                pytest.skip("this interpreter has no multiarch folder")
-            expected = expected / multiarch
-    else:
-        site = package_copy(tmp_path / "python")
-        expected = tmp_path / "build" / "lib"
-    libraries_into(expected)
+def test_without_the_setting_the_libraries_are_the_packages_own(tmp_path):
+    site = package_copy(tmp_path / "site")
+    libraries_into(site / "sigplug")
     done = run_probe(site, {})
     assert done.returncode == 0, done.stderr
-    assert done.stdout.splitlines() == [str(expected), "1.0"]
+    assert done.stdout.splitlines() == [str(site / "sigplug"), "1.0"]
 
 
-def test_no_libraries_anywhere_fails_the_import_listing_the_places(tmp_path):
-    site = package_copy(tmp_path / "site")
+@pytest.mark.parametrize("layout", ["nowhere", "prefix lib", "project build"])
+def test_libraries_outside_the_package_are_not_looked_for(tmp_path, layout):
+    python = f"python{sys.version_info.major}.{sys.version_info.minor}"
+    if layout == "prefix lib":
+        site = package_copy(tmp_path / "lib" / python / "site-packages")
+        libraries_into(tmp_path / "lib")
+    else:
+        site = package_copy(tmp_path / "python")
+        if layout == "project build":
+            libraries_into(tmp_path / "build" / "lib")
     done = run_probe(site, {})
     assert done.returncode != 0
     assert "ImportError" in done.stderr and str(site / "sigplug") in done.stderr
+    assert "pip" in done.stderr and "SIGPLUG_LIB_DIR" in done.stderr

@@ -7,7 +7,7 @@ import pickle
 import numpy as np
 import pytest
 import sigplug
-from conftest import live_arrays, registered, run_sheet
+from conftest import live_arrays, run_sheet
 from sigplug._errors import error_class
 
 
@@ -63,8 +63,6 @@ FILE_FUNCTIONS = [
 
 @pytest.mark.parametrize("name, call", FILE_FUNCTIONS, ids=[n for n, _ in FILE_FUNCTIONS])
 def test_a_missing_file_is_an_os_error_with_the_file_name(name, call, in_tmp):
-    if name not in sigplug.functions():
-        pytest.skip(f"not registered in this build of the plug-in: {name}")
     for fn in ("no such.bin", b"no such.bin", in_tmp / "no such.bin"):
         with pytest.raises(OSError) as caught:
             call(fn)
@@ -77,7 +75,6 @@ def test_a_missing_file_is_an_os_error_with_the_file_name(name, call, in_tmp):
         assert str(error) == f'error opening file "{os.fsdecode(error.filename)}": {os.strerror(errno.ENOENT)}'
 
 
-@registered("FileLen")
 def test_a_file_error_reads_as_the_runner_shows_it(in_tmp):
     done = run_sheet('FileLen("no such.bin")', cwd=in_tmp)
     with pytest.raises(OSError) as caught:
@@ -85,7 +82,6 @@ def test_a_file_error_reads_as_the_runner_shows_it(in_tmp):
     assert done.stderr.decode().splitlines()[0] == "-e:1:1: FileLen: " + str(caught.value)
 
 
-@registered("PSD")
 def test_an_error_after_the_result_was_allocated_frees_it():
     before = live_arrays()
     with pytest.raises(sigplug.SigplugValueError) as caught:

@@ -97,7 +97,8 @@ def test_the_signature_and_help_come_from_the_registration():
     import inspect
 
     assert str(inspect.signature(Shifted)) == "(fn, s, X)"
-    assert Shifted.__doc__ == "help\r\n\ttext" and Shifted.__name__ == "Shifted"
+    assert Shifted.description == "help\r\n\ttext" and Shifted.__name__ == "Shifted"
+    assert Shifted.__doc__.startswith("help\r\n\ttext\n\nParameters\n")
 
 
 def test_a_file_error_names_the_file_as_passed():

@@ -36,17 +36,15 @@ X = np.random.default_rng(7).standard_normal(4096)
 # Each call moves tens of kilobytes, so 10^4 leaked results would be
 # hundreds of megabytes.
 CALLS = {
-    "Window": ("Window", lambda: sigplug.Window(1, 4096)),
-    "Window error": ("Window", window_error),
-    "PSD": ("PSD", lambda: sigplug.PSD(X, 1, 4, 1024, 1)),
-    "PSD error": ("PSD", psd_error),
+    "Window": lambda: sigplug.Window(1, 4096),
+    "Window error": window_error,
+    "PSD": lambda: sigplug.PSD(X, 1, 4, 1024, 1),
+    "PSD error": psd_error,
 }
 
 
-@pytest.mark.parametrize("name, call", CALLS.values(), ids=CALLS.keys())
-def test_ten_thousand_calls_do_not_grow_the_process(name, call):
-    if name not in sigplug.functions():
-        pytest.skip(f"not registered in this build of the plug-in: {name}")
+@pytest.mark.parametrize("call", CALLS.values(), ids=CALLS.keys())
+def test_ten_thousand_calls_do_not_grow_the_process(call):
     for _ in range(200):
         call()
     arrays = live_arrays()
@@ -60,10 +58,9 @@ def test_ten_thousand_calls_do_not_grow_the_process(name, call):
 def concurrent_calls():
     calls = [(sigplug.Window, (w, n)) for w in range(7) for n in (1, 16, 1023)]
     calls.append((sigplug.Window, (7, 8)))
-    if "PSD" in sigplug.functions():
-        # The transform keeps module-level working state: overlapping
-        # calls would corrupt each other's spectra.
-        calls += [(sigplug.PSD, (X[k:], 1, d, n, w)) for k, d, n, w in [(0, 4, 1024, 1), (5, 3, 1000, 2), (9, 1, 4000, 4)]]
+    # The transform keeps module-level working state: overlapping calls
+    # would corrupt each other's spectra.
+    calls += [(sigplug.PSD, (X[k:], 1, d, n, w)) for k, d, n, w in [(0, 4, 1024, 1), (5, 3, 1000, 2), (9, 1, 4000, 4)]]
     return calls
 
 

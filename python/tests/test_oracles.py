@@ -5,7 +5,6 @@ import re
 import numpy as np
 import pytest
 import sigplug
-from conftest import registered
 
 scipy_signal = pytest.importorskip("scipy.signal")
 
@@ -21,7 +20,6 @@ def welch_density(x, rate, d, n, w):
     return 2 * p
 
 
-@registered("PSD")
 @pytest.mark.parametrize(
     "rows, rate, d, n, w",
     [
@@ -63,7 +61,6 @@ def logged_recurrence(path):
     return gain, b, a
 
 
-@registered("MakeFilter")
 @pytest.mark.parametrize(
     "ft, p, pt, order, f1, f2",
     [
@@ -84,7 +81,6 @@ def test_make_filter_runs_the_recurrence_it_logs(ft, p, pt, order, f1, f2, in_tm
     np.testing.assert_allclose(result, expected, rtol=0, atol=1e-6 * np.abs(expected).max())
 
 
-@registered("MakeFilter")
 def test_make_filter_butterworth_equals_scipys_design(in_tmp):
     x = np.random.default_rng(5).standard_normal(3000)
     for order, f1 in [(2, 0.1), (5, 0.02), (8, 0.3)]:

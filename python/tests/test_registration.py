@@ -17,11 +17,13 @@ def test_functions_match_the_runners_list_in_order():
     assert "Window" in sigplug.functions()
 
 
-def test_docstrings_are_the_registered_help_texts_byte_for_byte():
+def test_docstrings_begin_with_the_registered_help_texts_byte_for_byte():
     for name in sigplug.functions():
         described = run_runner("--describe", name)
         assert described.returncode == 0
-        assert getattr(sigplug, name).__doc__.encode("latin-1") + b"\n" == described.stdout, name
+        function = getattr(sigplug, name)
+        assert function.description.encode("latin-1") + b"\n" == described.stdout, name
+        assert function.__doc__.startswith(function.description + "\n\nParameters\n"), name
 
 
 def test_window_signature_and_names():

@@ -1,9 +1,8 @@
 """Results as Python values, equal to what a worksheet gets."""
 
 import numpy as np
-import pytest
 import sigplug
-from conftest import live_arrays, registered, run_sheet
+from conftest import live_arrays, run_sheet
 
 WINDOW_CASES = [(w, n) for w in range(7) for n in (1, 2, 7, 8, 33)] + [(1.9, 8.5), (6, 1000)]
 
@@ -52,7 +51,6 @@ def test_array_results_are_float64_vectors_that_give_the_host_storage_back_when_
     assert live_arrays() == before
 
 
-@registered("ReadBin")
 def test_several_columns_give_a_rows_by_columns_matrix(in_tmp):
     m = np.arange(12.0).reshape(4, 3) * 0.5
     m.astype("<f8").tofile("m.bin")  # row by row
@@ -61,7 +59,6 @@ def test_several_columns_give_a_rows_by_columns_matrix(in_tmp):
     np.testing.assert_array_equal(result, m)
 
 
-@registered("CrossSpectrum")
 def test_complex_results_are_complex128():
     from scipy import signal
 
@@ -74,14 +71,12 @@ def test_complex_results_are_complex128():
     np.testing.assert_allclose(result, 2 * np.conj(expected), rtol=1e-9, atol=1e-12 * np.abs(expected).max())
 
 
-@registered("FileLen")
 def test_scalar_results_are_python_floats(in_tmp):
     (in_tmp / "seven").write_bytes(b"1234567")
     length = sigplug.FileLen("seven")
     assert type(length) is float and length == 7.0
 
 
-@registered("FileLen")
 def test_results_equal_the_sheet_runners_for_a_file_function(in_tmp):
     (in_tmp / "f.bin").write_bytes(bytes(1000))
     done = run_sheet('FileLen("f.bin") =', cwd=in_tmp)
