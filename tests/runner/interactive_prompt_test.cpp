@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +51,23 @@ public:
 
     bool started() const { return master_ >= 0 && child_ > 0; }
 
+    // With line editing the prompt can show before the terminal leaves
+    // line-at-a-time mode; keys typed in between can be lost with it (an
+    // end-of-input key is), so typing waits for the mode, at most 10 s.
+    void waitForKeyByKeyMode()
+    {
+#ifdef SIGPLUG_HAVE_EDITLINE
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        termios mode{};
+        while (tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+    }
+
     void type(const std::string& keys)
     {
+        waitForKeyByKeyMode();
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
