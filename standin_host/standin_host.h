@@ -31,7 +31,8 @@ const FunctionInfo* standinFindFunction(const char* name);
 void standinRefuseRegistrations(uint32_t mask);
 
 /* The k-th MathcadArrayAllocate from now on is refused (k >= 1); 0 disarms.
- * Results of 0 rows or 0 columns are always refused. */
+ * Results of 0 rows or 0 columns are always refused, and so are results
+ * larger than the memory the process can have (host/platform_memory.h). */
 void standinRefuseArrayAllocationAt(int32_t k);
 int32_t standinArrayRefusalPending(void);
 
