@@ -76,6 +76,10 @@ bool PlatformFile::setLength(int64_t bytes)
 
 int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
 {
+    // No file reaches past the largest offset: a request across it reads the
+    // bytes before it, as at any other end of file, instead of failing.
+    if (offset >= 0 && bytes > static_cast<uint64_t>(INT64_MAX - offset))
+        bytes = static_cast<std::size_t>(INT64_MAX - offset);
     ssize_t moved;
     do
         moved = ::pread(descriptor_, buffer, bytes, static_cast<off_t>(offset));

@@ -147,6 +147,7 @@ TEST_F(ReadBinFunction, WhatTheFileDoesNotHoldReadsAsZero)
         {"start far beyond", scalar(1e12), 2, {0, 0}},
         {"start beyond any offset", scalar(1e300), 2, {0, 0}},
         {"beyond any offset by the bytes", scalar(4611686018427387392.0, 2147483647.0), 1, {0}},
+        {"block ending past the largest offset", scalar(4611686018427387392.0, 1020.0), 3, {0, 0, 0}},
         // A negative total offset cannot be a position: the read starts at byte 0.
         {"negative total offset", scalar(1, -100), 2, {7, 8}},
         {"negative start byte", scalar(0, -1), 1, {7}},
