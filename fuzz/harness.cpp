@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -189,6 +190,21 @@ double fuzzNumber(FuzzedDataProvider& in)
         return value;
     }
     }
+}
+
+bool hugeFormatField(const std::string& format)
+{
+    long long value = 0;
+    for (std::size_t k = 0; k <= format.size(); ++k) {
+        if (k < format.size() && format[k] >= '0' && format[k] <= '9') {
+            value = std::min(value * 10 + (format[k] - '0'), 10000000000LL);
+            continue;
+        }
+        if (value >= 10000 && value <= 999999999)
+            return true;
+        value = 0;
+    }
+    return false;
 }
 
 int64_t truncated(double x, int64_t low, int64_t high)

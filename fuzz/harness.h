@@ -88,6 +88,11 @@ private:
 // 32-bit limits, 1e300, infinities, NaN), small integers, raw doubles.
 double fuzzNumber(FuzzedDataProvider& in);
 
+// Whether format text holds a number from 10^4 to 999999999: a width or
+// precision the writers accept that makes megabytes of text a value, slow by
+// request. (Larger ones are refused at once.)
+bool hugeFormatField(const std::string& format);
+
 // Worksheet conversions, written out here again so that the expectations do
 // not lean on the library's own: toward zero, and floor(x + 0.5), both
 // saturating, NaN giving 0.

@@ -1,7 +1,8 @@
 // libFuzzer entry: the text writers through their registered entries with
 // random formats, texts and matrices. A format passes exactly when it holds
-// at most one floating conversion (flags, width, precision, an optional l)
-// besides literal text and %%, as a regular expression written here says;
+// at most one floating conversion (flags, width and precision up to
+// 999999999, an optional l) besides literal text and %%, as a regular
+// expression written here says;
 // a refused format leaves the file as it was; an accepted one writes exactly
 // what printf makes of each value, line by line as documented.
 #include <cmath>
@@ -31,16 +32,10 @@ struct HostArray {
 
 bool singleFloatFormat(const std::string& format)
 {
-    static const std::regex rule(R"(^([^%]|%%)*(%[-+ #0]*[0-9]*(\.[0-9]*)?l?[eEfgG]([^%]|%%)*)?$)");
+    // Width and precision up to 999999999; a 0 after the flags is a flag.
+    static const std::regex rule(
+        R"(^([^%]|%%)*(%[-+ #0]*([1-9][0-9]{0,8})?(\.0*([1-9][0-9]{0,8})?)?l?[eEfgG]([^%]|%%)*)?$)");
     return std::regex_match(format, rule);
-}
-
-// Widths and precisions of five digits and more ask for megabytes of blanks
-// or digits per value: slow by request.
-bool hugeField(const std::string& format)
-{
-    static const std::regex field(R"([0-9]{5})");
-    return std::regex_search(format, field);
 }
 
 std::string formatted(const std::string& format, double value)
@@ -112,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::vector<double> codes;
     codeVector(in, text, v, codes);
     const std::string format = codeText(codes, function == 0);
-    if (function != 0 && hugeField(format))
+    if (function != 0 && hugeFormatField(format))
         return 0;
     // The library's own check, held against the rule.
     FUZZ_EXPECT(isSingleFloatFormat(format) == singleFloatFormat(format));

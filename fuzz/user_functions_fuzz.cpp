@@ -114,6 +114,19 @@ Expectation spectral(const Call& c, int xArg, int zArg, int dArg, int nArg, int 
                                                      : anyOf({NoSuchWindow, InsufficientMemory});
 }
 
+// The text of a code vector, as the writers read a format.
+std::string formatText(const ComplexArray& codes)
+{
+    std::string text;
+    for (int32_t k = 0; k < codes.rows; ++k) {
+        const auto byte = static_cast<unsigned char>(truncatedInt64(codes.realColumns[0][k] + 0.5));
+        if (byte == 0)
+            break;
+        text.push_back(static_cast<char>(byte));
+    }
+    return text;
+}
+
 bool isSampleType(int64_t type) { return within(type, 0, 9); }
 
 Expectation expectation(const Call& c)
@@ -142,6 +155,8 @@ Expectation expectation(const Call& c)
                                       : anyOf({Success, InsufficientMemory});
     }
     if (function == "WriteFor" || function == "WriteForM" || function == "WriteStr") {
+        if (function != "WriteStr" && hugeFormatField(formatText(c.array(3))))
+            return slow();
         // A format is checked before the file is opened: too long gives
         // WrongArraySize, another conversion NoSuchDataType (and WriteFor's
         // line length below 1 WrongArraySize).
@@ -444,7 +459,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     sigplugFailAllocationAt(0);
     standinRefuseArrayAllocationAt(0);
 
-    FUZZ_EXPECT(expected.codes.count(code) == 1);
+    if (expected.codes.count(code) == 0)
+        fuzzFailure(__FILE__, __LINE__, (std::string(c.info->name) + " returned " + std::to_string(code)).c_str());
     FUZZ_EXPECT(!refused || code == InsufficientMemory);
     FUZZ_EXPECT(sigplugLiveAllocations() == 0);
     FUZZ_EXPECT(sigplugOpenFiles() == 0);
