@@ -89,6 +89,8 @@ TEST_F(MemoryRefusal, RequestsBeyondTheMachinesMemoryAreRefusedAtOnce)
 {
     const uint64_t machine = physicalMemory();
     EXPECT_EQ(takeWorkingMemory(static_cast<int64_t>(machine / 8 + 1), 8), nullptr);
+    EXPECT_EQ(takeWorkingMemory(INT64_MAX / 4, 8), nullptr) << "a size past any address";
+    EXPECT_EQ(takeWorkingMemory(-1, 8), nullptr);
     ComplexArray array{};
     const auto cols = static_cast<int32_t>(machine / (uint64_t{8} * INT32_MAX) + 1);
     EXPECT_EQ(MathcadArrayAllocate(&array, INT32_MAX, cols, 1, 0), 0);
