@@ -29,14 +29,6 @@ constexpr int64_t elementLimit = 1 << 14;
 
 const char* const file = "data.bin";
 
-struct HostArray {
-    ComplexArray a{};
-    HostArray() = default;
-    HostArray(const HostArray&) = delete;
-    HostArray& operator=(const HostArray&) = delete;
-    ~HostArray() { standinReleaseArray(&a); }
-};
-
 uint64_t little(const std::string& bytes, int64_t at, int width)
 {
     uint64_t v = 0;

@@ -134,6 +134,8 @@ uint32_t callEntry(const FunctionInfo& info, void* result, const void* const* r)
     }
 }
 
+HostArray::~HostArray() { standinReleaseArray(&a); }
+
 void limitAddressSpace(uint64_t room)
 {
     uint64_t pages = 0;

@@ -62,6 +62,15 @@ const FunctionInfo& registeredFunction(const char* name);
 // one record per argument.
 uint32_t callEntry(const FunctionInfo& info, void* result, const void* const* records);
 
+// A host array of the run's own, given back to the stand-in when it goes.
+struct HostArray {
+    ComplexArray a{};
+    HostArray() = default;
+    HostArray(const HostArray&) = delete;
+    HostArray& operator=(const HostArray&) = delete;
+    ~HostArray();
+};
+
 // Lowers the address-space limit to what the process maps now plus room.
 void limitAddressSpace(uint64_t room);
 

@@ -22,14 +22,6 @@ namespace {
 
 const char* const file = "out.txt";
 
-struct HostArray {
-    ComplexArray a{};
-    HostArray() = default;
-    HostArray(const HostArray&) = delete;
-    HostArray& operator=(const HostArray&) = delete;
-    ~HostArray() { standinReleaseArray(&a); }
-};
-
 bool singleFloatFormat(const std::string& format)
 {
     // Width and precision up to 999999999; a 0 after the flags is a flag.
