@@ -1,6 +1,7 @@
 #include "runner/sheet_builtins.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -188,11 +189,12 @@ bool column(const std::vector<Value>& arguments, Value& result, std::string& err
     double k = 0.0;
     if (!wholeNumber(arguments[1], k))
         return fail(name, "column index must be a real whole number", error);
-    if (k < 0.0 || k >= m.cols())
-        return fail(name,
-                    "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
-                        std::to_string(m.cols() - 1),
-                    error);
+    if (k < 0.0 || k >= m.cols()) {
+        // k is whole, and printed in full also beyond 64 bits.
+        char index[400];
+        std::snprintf(index, sizeof index, "%.0f", k);
+        return fail(name, "column " + std::string(index) + " outside 0 to " + std::to_string(m.cols() - 1), error);
+    }
     const auto c = static_cast<int32_t>(k);
     auto out = HostMatrix::create(m.rows(), 1, m.isComplex());
     if (out == nullptr)
