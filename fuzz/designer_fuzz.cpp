@@ -17,21 +17,14 @@
 
 namespace {
 
-const char usage[] =
-    "Vorkel V.4.1\n"
-    "Usage: vorkel [-Be | -Bu | -Ch <r>] [-Lp | -Hp | -Bp | -Bs] [-p <n1> <n2> ...] [-{lwz}] [-Z <alphaz>] -o "
-    "<order> -a <alpha1> [ <alpha2> ]\n"
-    "       vorkel -Re <q> [-Bp | -Bs | -Ap] [-l] -a <alpha>\n\n"
-    "  -Be, Bu             = Bessel, Butterworth\n"
-    "  -Ch <r>             = Chebyshev (r = dB ripple)\n"
-    "  -Re <q>             = 2-pole resonator (q = Q-factor)\n"
-    "  -Lp, Hp, Bp, Bs, Ap = lowpass, highpass, bandpass, bandstop, allpass\n"
-    "  -p                  = use listed poles only (ni = 0 .. order-1)\n"
-    "  -l                  = just list <order> parameters\n"
-    "  -w                  = don't pre-warp frequencies\n"
-    "  -z                  = use matched z-transform\n"
-    "  -Z                  = additional z-plane zero\n"
-    "  order = 1..10;  alpha = f(corner)/f(sample)\n\n";
+// The usage text, as its first and last lines show it (the whole text is
+// held byte for byte by the designer's tests).
+bool isUsage(const std::string& text)
+{
+    const std::string last = "  order = 1..10;  alpha = f(corner)/f(sample)\n\n";
+    return text.rfind("Vorkel V.4.1\nUsage: vorkel [-Be | -Bu | -Ch <r>]", 0) == 0 && text.size() > last.size() &&
+           text.compare(text.size() - last.size(), last.size(), last) == 0;
+}
 
 struct Run {
     bool designed = false;
@@ -140,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FUZZ_EXPECT(count(run.printed, " * x[n-") == static_cast<std::size_t>(run.result.xCount));
         FUZZ_EXPECT(count(run.printed, " * y[n-") == static_cast<std::size_t>(run.result.yCount));
     } else {
-        FUZZ_EXPECT(run.messages == usage || (messageLines(run.messages, failures) && failures > 0));
+        FUZZ_EXPECT(isUsage(run.messages) || (messageLines(run.messages, failures) && failures > 0));
         FUZZ_EXPECT(!hadDesign || sameDesign(designerState().result, before));
     }
 
