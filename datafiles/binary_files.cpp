@@ -73,7 +73,7 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     const int64_t blockBytes = elements * width;
     if (blockBytes > int32Limit)
         return InsufficientMemory;
-    SpanReader reader(file, blockOffset(startRow, startByte, cols * width), blockBytes);
+    SpanReader reader(file, blockOffset(startRow, startByte, cols * width));
     if (movesStraightThroughColumn(type, cols)) {
         reader.next(reinterpret_cast<unsigned char*>(result->realColumns[0]), blockBytes);
     } else {

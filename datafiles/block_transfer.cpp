@@ -1,7 +1,6 @@
 #include "datafiles/block_transfer.h"
 
 #include <cstring>
-#include <limits>
 
 int64_t elementsPerBlock(int64_t count, int64_t width)
 {
@@ -13,13 +12,7 @@ WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width)
     return takeWorkingArray<unsigned char>(elementsPerBlock(count, width) * width);
 }
 
-SpanReader::SpanReader(PlatformFile& file, int64_t offset, int64_t spanBytes) : file_(file), offset_(offset)
-{
-    if (offset > std::numeric_limits<int64_t>::max() - spanBytes) {
-        offset_ = -1;
-        failed_ = true;
-    }
-}
+SpanReader::SpanReader(PlatformFile& file, int64_t offset) : file_(file), offset_(offset) {}
 
 void SpanReader::next(unsigned char* out, int64_t bytes)
 {

@@ -29,10 +29,9 @@ WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width);
 // A span of a file from a byte offset on, read piece after piece.
 class SpanReader {
 public:
-    // A negative offset lies beyond any file: the whole span reads as 0.
-    // A span ending past the largest file offset has failed from the start,
-    // as the system refuses such a request.
-    SpanReader(PlatformFile& file, int64_t offset, int64_t spanBytes);
+    // A negative offset lies beyond any file: the whole span reads as 0, and
+    // so does what lies past the largest file offset.
+    SpanReader(PlatformFile& file, int64_t offset);
 
     // Fills out with the span's next bytes; what the file does not hold, or
     // a failing read does not deliver, is 0. Once the file has ended nothing

@@ -8,6 +8,23 @@ bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c =
 
 bool isFloatConversion(char c) { return c == 'e' || c == 'E' || c == 'f' || c == 'g' || c == 'G'; }
 
+// Widths and precisions up to nine digits' worth: one value's text then
+// always fits the count printf returns, which fails past INT_MAX after the
+// file has been opened.
+constexpr long fieldLimit = 999999999;
+
+// Reads the digits at k; false when their value passes the limit.
+bool readField(std::string_view format, std::size_t& k)
+{
+    long value = 0;
+    for (; k < format.size() && isDigit(format[k]); ++k) {
+        value = value * 10 + (format[k] - '0');
+        if (value > fieldLimit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isSingleFloatFormat(std::string_view format)
@@ -24,13 +41,10 @@ bool isSingleFloatFormat(std::string_view format)
         }
         while (k < n && isFlag(format[k]))
             ++k;
-        while (k < n && isDigit(format[k]))
-            ++k;
-        if (k < n && format[k] == '.') {
-            ++k;
-            while (k < n && isDigit(format[k]))
-                ++k;
-        }
+        if (!readField(format, k))
+            return false;
+        if (k < n && format[k] == '.' && !readField(format, ++k))
+            return false;
         if (k < n && format[k] == 'l')
             ++k;
         if (k == n || !isFloatConversion(format[k]))

@@ -91,7 +91,7 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     // Samples the file does not hold stay 0; so do all of them when the
     // offset cannot be a position. Those of an incomplete last frame are
     // read but not delivered.
-    SpanReader reader(file, dataOffset, samples * width);
+    SpanReader reader(file, dataOffset);
     if (width == 1)
         readElements<Uchar>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
     else

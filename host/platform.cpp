@@ -35,6 +35,13 @@ bool PlatformFile::close()
     return closed;
 }
 
+std::size_t PlatformFile::bytesBeforeLargestOffset(std::size_t bytes, int64_t offset)
+{
+    if (offset >= 0 && bytes > static_cast<uint64_t>(INT64_MAX - offset))
+        return static_cast<std::size_t>(INT64_MAX - offset);
+    return bytes;
+}
+
 namespace {
 
 // Repeats step(offset into the buffer, bytes left) until every byte has

@@ -50,6 +50,10 @@ private:
     explicit PlatformFile(Handle handle);
     // The system's close; false when it reports an error.
     static bool closeHandle(Handle handle);
+    // No file reaches past the largest offset: of a request across it only
+    // the bytes before it are asked for, so that it reads as any other end
+    // of file instead of failing.
+    static std::size_t bytesBeforeLargestOffset(std::size_t bytes, int64_t offset);
     Handle handle_ = closedHandle;
 };
 

@@ -58,7 +58,8 @@ int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
 {
     ssize_t moved;
     do
-        moved = ::pread(static_cast<int>(handle_), buffer, bytes, static_cast<off_t>(offset));
+        moved = ::pread(static_cast<int>(handle_), buffer, bytesBeforeLargestOffset(bytes, offset),
+                        static_cast<off_t>(offset));
     while (moved < 0 && errno == EINTR);
     return moved;
 }

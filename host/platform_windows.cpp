@@ -124,7 +124,8 @@ int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
 {
     OVERLAPPED position = at(offset);
     DWORD moved = 0;
-    if (::ReadFile(asHandle(handle_), buffer, requestSize(bytes), &moved, &position))
+    if (::ReadFile(asHandle(handle_), buffer, requestSize(bytesBeforeLargestOffset(bytes, offset)), &moved,
+                   &position))
         return moved;
     if (::GetLastError() == ERROR_HANDLE_EOF)
         return 0;

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "host/platform.h"
+#include "host/platform_memory.h"
 #include "host/testing_hooks.h"
 
 namespace {
 
 int32_t failCountdown = 0; // 0: disarmed
-constexpr std::size_t largeBlockBytes = std::size_t{8} << 20;
 int64_t liveBlocks = 0;
 
 bool armedFailureReached()
@@ -29,13 +29,17 @@ void* takeWorkingMemory(int64_t count, std::size_t elementSize)
         return nullptr;
     if (armedFailureReached())
         return nullptr;
+    if (!processCanHold(elements, elementSize))
+        return nullptr;
     void* block = std::calloc(elements == 0 ? 1 : static_cast<std::size_t>(elements), elementSize);
     if (block == nullptr)
         return nullptr;
     ++liveBlocks;
     const std::size_t bytes = static_cast<std::size_t>(elements) * elementSize;
-    if (bytes >= largeBlockBytes)
+    if (bytes >= largeBlockBytes) {
         adviseLargeBlock(block, bytes);
+        backLargeBlock(block, bytes);
+    }
     return block;
 }
 

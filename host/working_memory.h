@@ -9,7 +9,8 @@
 #include <memory>
 
 // count elements of elementSize bytes, zero-filled; null when the count is
-// negative, the size overflows, an armed failure is reached or the allocator
+// negative, the size overflows, an armed failure is reached, the block is
+// more than the process can have (host/platform_memory.h) or the allocator
 // refuses. A count of 0 still gives a distinct block.
 void* takeWorkingMemory(int64_t count, std::size_t elementSize);
 void releaseWorkingMemory(void* block);

@@ -1,6 +1,7 @@
 #include "runner/sheet_builtins.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "runner/builtin_support.h"
@@ -199,11 +200,12 @@ bool column(std::string_view name, const std::vector<Value>& arguments, Value& r
     double k = 0.0;
     if (!wholeNumber(arguments[1], k))
         return builtinError(name, "column index must be a real whole number", error);
-    if (k < 0.0 || k >= m.cols())
-        return builtinError(name,
-                            "column " + std::to_string(static_cast<long long>(k)) + " outside 0 to " +
-                                std::to_string(m.cols() - 1),
-                            error);
+    if (k < 0.0 || k >= m.cols()) {
+        // k is whole, and printed in full also beyond 64 bits.
+        char index[400];
+        std::snprintf(index, sizeof index, "%.0f", k);
+        return builtinError(name, "column " + std::string(index) + " outside 0 to " + std::to_string(m.cols() - 1), error);
+    }
     const auto c = static_cast<int32_t>(k);
     auto out = HostMatrix::create(m.rows(), 1, m.isComplex());
     if (out == nullptr)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/platform_memory.h"
+
 namespace {
 
 struct Store {
@@ -50,6 +52,7 @@ double** takePart(int32_t rows, int32_t cols)
     void* block = std::malloc(bytes);
     if (block == nullptr)
         return nullptr;
+    backLargeBlock(block, bytes);
     auto** table = static_cast<double**>(block);
     auto* data = reinterpret_cast<double*>(table + c);
     for (uint64_t k = 0; k < c; ++k)
@@ -60,6 +63,10 @@ double** takePart(int32_t rows, int32_t cols)
 bool createArray(ComplexArray* array, int32_t rows, int32_t cols, bool imaginary)
 {
     if (rows < 1 || cols < 1)
+        return false;
+    // Both parts at once: column tables and values, 8 bytes an entry.
+    const uint64_t entries = static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols) + static_cast<uint64_t>(cols);
+    if (!processCanHold(entries, imaginary ? 16 : 8))
         return false;
     standinReleaseArray(array);
     double** real = takePart(rows, cols);

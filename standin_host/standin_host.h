@@ -46,7 +46,8 @@ STANDIN_EXPORT const FunctionInfo* standinFindFunction(const char* name);
 STANDIN_EXPORT void standinRefuseRegistrations(uint32_t mask);
 
 /* The k-th MathcadArrayAllocate from now on is refused (k >= 1); 0 disarms.
- * Results of 0 rows or 0 columns are always refused. */
+ * Results of 0 rows or 0 columns are always refused, and so are results
+ * larger than the memory the process can have (host/platform_memory.h). */
 STANDIN_EXPORT void standinRefuseArrayAllocationAt(int32_t k);
 STANDIN_EXPORT int32_t standinArrayRefusalPending(void);
 

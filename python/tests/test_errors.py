@@ -3,6 +3,7 @@
 import errno
 import os
 import pickle
+import resource
 
 import numpy as np
 import pytest
@@ -27,6 +28,23 @@ def test_window_errors_carry_code_function_and_message(args, code, message, buil
     error = caught.value
     assert type(error) is cls and isinstance(error, sigplug.SigplugError)
     assert (error.code, error.function, str(error)) == (code, "Window", message)
+    assert live_arrays() == before
+
+
+def test_a_block_beyond_the_address_space_limit_is_a_memory_error():
+    # The limit is set above what the process maps now: a sanitizer runtime
+    # reserves terabytes at start-up.
+    with open("/proc/self/statm") as f:
+        mapped = int(f.read().split()[0]) * os.sysconf("SC_PAGE_SIZE")
+    previous = resource.getrlimit(resource.RLIMIT_AS)
+    before = live_arrays()
+    resource.setrlimit(resource.RLIMIT_AS, (mapped + 256 * 2**20, previous[1]))
+    try:
+        with pytest.raises(sigplug.SigplugMemoryError):
+            sigplug.Window(1, 1e8)
+        assert len(sigplug.Window(1, 4096)) == 4096
+    finally:
+        resource.setrlimit(resource.RLIMIT_AS, previous)
     assert live_arrays() == before
 
 

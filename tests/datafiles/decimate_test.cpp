@@ -1,6 +1,7 @@
 #include "datafiles/decimate.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -13,6 +14,8 @@
 #include "tests/support/python_oracle.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -224,6 +227,24 @@ TEST_F(DecimateFunction, ErrorCodesInTheirOrder)
             }
         }
     }
+}
+
+// A temporary the system will not lengthen (here under a file-size limit
+// below the input's length) gives InsufficientMemory, and nothing is left.
+TEST_F(DecimateFunction, TemporaryThatCannotBeLengthenedGivesInsufficientMemory)
+{
+    writeFileBytes(dir.file("sig.raw"), std::vector<unsigned char>(4000, 3));
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const Outcome run = decimate(dir.file("sig.raw"), 1, 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_EQ(run.code, InsufficientMemory);
+    EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"sig.raw"}));
 }
 
 // Where a later step fails, the output created so far stays; the

@@ -148,6 +148,7 @@ TEST_F(ReadBinFunction, WhatTheFileDoesNotHoldReadsAsZero)
         {"start beyond any offset", scalar(1e300), 2, {0, 0}},
         {"beyond any offset by the bytes", scalar(4611686018427387392.0, 2147483647.0), 1, {0}},
         {"ending on the largest offset", scalar(4611686018427387392.0, 1021), 1, {0}},
+        {"block across the largest offset", scalar(4611686018427387392.0, 1020.0), 3, {0, 0, 0}},
         // A negative total offset cannot be a position: the read starts at byte 0.
         {"negative total offset", scalar(1, -100), 2, {7, 8}},
         {"negative start byte", scalar(0, -1), 1, {7}},
@@ -187,9 +188,6 @@ TEST_F(ReadBinFunction, ErrorCodesInTheirOrder)
         {"type far out", path, scalar(0), 2, 2, 1e10, 0, NoSuchDataType},
         // Opening a directory works; reading it fails, and that is no short file.
         {"directory", directory, scalar(0), 2, 2, 1, 0, ErrorReadingFile},
-        // Rows of 16 bytes from 2^63 - 24 on: no request can end past 2^63 - 1.
-        {"block ending past the largest offset", path, scalar(576460752303423424.0, 1000), 2, 2, 4, 0,
-         ErrorReadingFile},
     };
     for (const auto& c : cases) {
         standinRefuseArrayAllocationAt(c.refuseArray);

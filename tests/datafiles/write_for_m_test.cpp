@@ -66,6 +66,7 @@ TEST_F(WriteForMFunction, FormatLimitAndRefusals)
         {"two conversions in a token", "%g%g %g", path, NoSuchDataType},
         {"bad token beyond the columns", "%g %g %g %s", path, NoSuchDataType},
         {"bad token before opening", "%x", nowhere, NoSuchDataType},
+        {"field printf cannot count", "%g %" + std::string(70, '8') + "G", path, NoSuchDataType},
         {"missing directory", "%g", nowhere, ErrorOpeningFile},
         {"full device", "%g", "/dev/full", ErrorReadingFile},
     };

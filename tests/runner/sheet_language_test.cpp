@@ -232,6 +232,8 @@ const SheetCase builtinErrors[] = {
      "-e:1:1: error: col: column 2 outside 0 to 1\ncol([1, 2], 2)\n^\n", 2},
     {"NegativeColumn", "col([1, 2], -1)", "",
      "-e:1:1: error: col: column -1 outside 0 to 1\ncol([1, 2], -1)\n^\n", 2},
+    {"ColumnBeyond64Bits", "col([1, 2], -1e24)", "",
+     "-e:1:1: error: col: column -999999999999999983222784 outside 0 to 1\ncol([1, 2], -1e24)\n^\n", 2},
     {"FractionalColumn", "col([1, 2], 0.5)", "",
      "-e:1:1: error: col: column index must be a real whole number\ncol([1, 2], 0.5)\n^\n", 2},
     {"InfiniteColumn", "col([1, 2], 1/0)", "",

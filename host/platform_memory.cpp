@@ -1,0 +1,20 @@
+#include "host/platform_memory.h"
+
+bool processCanHold(uint64_t count, uint64_t elementBytes)
+{
+    if (elementBytes != 0 && count > UINT64_MAX / elementBytes)
+        return false;
+    const uint64_t bytes = count * elementBytes;
+    return bytes < largeBlockBytes || bytes <= availableProcessMemory();
+}
+
+void backLargeBlock(void* block, std::size_t bytes)
+{
+    if (bytes < largeBlockBytes)
+        return;
+    // The smallest page in use anywhere; larger pages are just written more than once.
+    constexpr std::size_t page = 4096;
+    auto* p = static_cast<volatile unsigned char*>(block);
+    for (std::size_t offset = 0; offset < bytes; offset += page)
+        p[offset] = 0;
+}

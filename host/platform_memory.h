@@ -1,0 +1,27 @@
+// The platform's word on memory, kept apart from host/platform so that the
+// stand-in host builds it in too. Linux promises any block and fails only
+// when its pages are touched, by killing the process; so the working-memory
+// funnel and the stand-in host ask here before taking a large block and
+// refuse one that the process cannot have, as a 32-bit host refuses it, and
+// have the block backed at once, so that the next question sees it taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Blocks of this size and more are checked and backed; the allocator alone
+// answers for smaller ones.
+inline constexpr uint64_t largeBlockBytes = uint64_t{8} << 20;
+
+// The memory this process can still have, asked afresh: the smaller of the
+// address space left under its limit and the physical memory available, or
+// UINT64_MAX when the system tells neither.
+uint64_t availableProcessMemory();
+
+// False for a large block of count elements of elementBytes that exceeds
+// availableProcessMemory(); true without asking for a small one.
+bool processCanHold(uint64_t count, uint64_t elementBytes);
+
+// Writes to every page of a fresh large block (contents not yet in use), so
+// that the system backs it now rather than when the work first touches it.
+void backLargeBlock(void* block, std::size_t bytes);

@@ -1,0 +1,101 @@
+// A block the process cannot have ends in InsufficientMemory when it is
+// asked for, not in the kernel killing the process when the work first
+// touches it: under a lowered address-space limit, and beyond the machine's
+// physical memory.
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "host/error_code.h"
+#include "host/platform_memory.h"
+#include "host/working_memory.h"
+#include "runner/sheet_runner.h"
+#include "tests/support/address_space_limit.h"
+#include "tests/support/plugin_test.h"
+#include "tests/support/temp_dir.h"
+
+extern "C" int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
+
+namespace {
+
+constexpr uint64_t mebibyte = uint64_t{1} << 20;
+// Room enough for the test's own needs and the granted blocks below.
+constexpr uint64_t room = 256 * mebibyte;
+
+class MemoryRefusal : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        ASSERT_EQ(libraryEntryPoint(nullptr, 1, nullptr), 1);
+    }
+
+    struct Outcome {
+        int status;
+        std::string err;
+    };
+
+    static Outcome run(const std::string& text)
+    {
+        std::ostringstream out, err;
+        SheetRunner runner(out, err);
+        const int status = runner.run("-e", text);
+        return {status, err.str()};
+    }
+};
+
+TEST_F(MemoryRefusal, TheAvailableMemoryFollowsTheLimitAndTheMachine)
+{
+    EXPECT_LE(availableProcessMemory(), physicalMemory());
+    const AddressSpaceLimit limit(room);
+    ASSERT_TRUE(limit.applied());
+    EXPECT_LE(availableProcessMemory(), room);
+    EXPECT_GT(availableProcessMemory(), room / 2);
+}
+
+TEST_F(MemoryRefusal, RequestsBeyondALoweredLimitGiveInsufficientMemory)
+{
+    TempDir dir;
+    writeFileBytes(dir.file("sig.raw"), std::vector<unsigned char>(64, 1));
+    const std::string file = '"' + dir.file("sig.raw") + '"';
+    const AddressSpaceLimit limit(room);
+    ASSERT_TRUE(limit.applied());
+
+    const struct {
+        const char* what;
+        std::string call;
+    } refused[] = {
+        {"working block beyond the limit", "Window(1, 1e8)"},
+        {"the longest window, 16 GiB twice", "Window(1, 1/0)"},
+        {"working block within, result beyond", "Window(1, 2e7)"},
+        {"result beyond", "ReadBin(" + file + ", 0, 1e8, 1, 4)"},
+        {"complex result of 16 GiB", "ReadBin(" + file + ", 0, 1073741823, 1, 6)"},
+        {"channel state beyond", "Decimate(" + file + ", 1, 1e8)"},
+        {"resampled result beyond", "Resample([1; 2; 3], 0, 1, 1e-8)"},
+        {"stages beyond", "Butterworth([1; 2; 3], 1e8, 0.1, 1)"},
+    };
+    for (const auto& c : refused) {
+        const Outcome o = run("R := " + c.call);
+        EXPECT_EQ(o.status, 1) << c.what;
+        EXPECT_NE(o.err.find(": insufficient memory\n"), std::string::npos) << c.what << ": " << o.err;
+        EXPECT_EQ(sigplugLiveAllocations(), 0) << c.what;
+    }
+    // What fits is granted, working block and result together.
+    const Outcome granted = run("W := Window(1, 4e6)\nrows(W) =");
+    EXPECT_EQ(granted.status, 0) << granted.err;
+}
+
+TEST_F(MemoryRefusal, RequestsBeyondTheMachinesMemoryAreRefusedAtOnce)
+{
+    const uint64_t machine = physicalMemory();
+    EXPECT_EQ(takeWorkingMemory(static_cast<int64_t>(machine / 8 + 1), 8), nullptr);
+    EXPECT_EQ(takeWorkingMemory(INT64_MAX / 4, 8), nullptr) << "a size past any address";
+    EXPECT_EQ(takeWorkingMemory(-1, 8), nullptr);
+    ComplexArray array{};
+    const auto cols = static_cast<int32_t>(machine / (uint64_t{8} * INT32_MAX) + 1);
+    EXPECT_EQ(MathcadArrayAllocate(&array, INT32_MAX, cols, 1, 0), 0);
+    EXPECT_EQ(MathcadArrayAllocate(&array, INT32_MAX, INT32_MAX, 1, 1), 0);
+    EXPECT_EQ(array.realColumns, nullptr);
+}
+
+} // namespace
