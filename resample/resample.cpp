@@ -6,7 +6,7 @@
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
 #include "host/result_array.h"
-#include "host/working_memory.h"
+#include "host/workspace.h"
 #include "resample/cubic_spline.h"
 
 namespace {
@@ -43,9 +43,9 @@ uint32_t Resample(ComplexArray* result, const ComplexArray* Y, const ComplexScal
     if (count < 1)
         return WrongArraySize;
 
-    auto derivatives = takeWorkingArray<double>(n);
-    if (!derivatives)
-        return InsufficientMemory;
+    WorkingArray<double> derivatives;
+    if (const ErrorCode code = takeWorkspace({{derivatives, n}}); code != Success)
+        return code;
     const std::span<const double> y = realColumn(*Y, 0);
     const std::span<double> m(derivatives.get(), static_cast<std::size_t>(n));
     const double s0 = endSlope(y[0], y[1], y[2], 0.0, h, 0.0);

@@ -6,7 +6,7 @@
 
 #include "host/argument_conversion.h"
 #include "host/result_array.h"
-#include "host/working_memory.h"
+#include "host/workspace.h"
 
 ErrorCode fillWindow(int32_t kind, std::span<double> window)
 {
@@ -69,14 +69,19 @@ ErrorCode fillWindow(int32_t kind, std::span<double> window)
 uint32_t Window(ComplexArray* result, const ComplexScalar* w, const ComplexScalar* n)
 {
     const int32_t points = truncateToInt32(n->real);
+    const int32_t kind = truncateToInt32(w->real);
+
     // A negative length makes this allocation fail.
-    auto values = takeWorkingArray<double>(points);
-    if (!values)
-        return InsufficientMemory;
+    WorkingArray<double> values;
+    if (const ErrorCode code = takeWorkspace({{values, points}}); code != Success)
+        return code;
     if (!allocateResult(result, points, 1))
         return InsufficientMemory;
+
+    // The kind is tested only once the storage and the result are taken
+    // (WindowFunction.ErrorCodesInTheirOrder).
     const std::span<double> window(values.get(), static_cast<std::size_t>(points));
-    if (const ErrorCode code = fillWindow(truncateToInt32(w->real), window); code != Success)
+    if (const ErrorCode code = fillWindow(kind, window); code != Success)
         return code;
     std::copy(window.begin(), window.end(), realColumn(*result, 0).begin());
     return Success;
