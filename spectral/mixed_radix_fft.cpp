@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/working_memory.h"
+#include "host/workspace.h"
 
 namespace {
 
@@ -147,40 +147,32 @@ inline void butterfly10(T* zr, T* zi)
 struct FftWorkspace {
     WorkingArray<double> twiddleRe, twiddleIm, trigRe, trigIm, zRe, zIm; // F values each
     WorkingArray<double> vRe, vIm, wRe, wIm;                             // (F + 1) / 2 values each
+
+    // Takes the ten arrays in their order. A refused array is named on
+    // stderr, all but trigIm, which fails without a message of its own.
+    bool take(int32_t largest)
+    {
+        const int64_t full = largest, half = (static_cast<int64_t>(largest) + 1) / 2;
+        static const char* const names[] = {"twiddleRe", "twiddleIm", "trigRe", nullptr, "zRe",
+                                            "zIm",       "vRe",       "vIm",    "wRe",   "wIm"};
+        std::size_t refused = 0;
+        if (takeWorkspace({{twiddleRe, full},
+                           {twiddleIm, full},
+                           {trigRe, full},
+                           {trigIm, full},
+                           {zRe, full},
+                           {zIm, full},
+                           {vRe, half},
+                           {vIm, half},
+                           {wRe, half},
+                           {wIm, half}},
+                          &refused) == Success)
+            return true;
+        if (names[refused] != nullptr)
+            std::fprintf(stderr, "\nUnable to allocate %s array\n", names[refused]);
+        return false;
+    }
 };
-
-bool reportMissing(const char* array)
-{
-    std::fprintf(stderr, "\nUnable to allocate %s array\n", array);
-    return false;
-}
-
-// Takes the ten arrays in their order, each tested as soon as it is taken.
-bool takeWorkspace(FftWorkspace& s, int32_t largest)
-{
-    const int64_t full = largest, half = (static_cast<int64_t>(largest) + 1) / 2;
-    if (!(s.twiddleRe = takeWorkingArray<double>(full)))
-        return reportMissing("twiddleRe");
-    if (!(s.twiddleIm = takeWorkingArray<double>(full)))
-        return reportMissing("twiddleIm");
-    if (!(s.trigRe = takeWorkingArray<double>(full)))
-        return reportMissing("trigRe");
-    if (!(s.trigIm = takeWorkingArray<double>(full)))
-        return false; // fails without a message of its own
-    if (!(s.zRe = takeWorkingArray<double>(full)))
-        return reportMissing("zRe");
-    if (!(s.zIm = takeWorkingArray<double>(full)))
-        return reportMissing("zIm");
-    if (!(s.vRe = takeWorkingArray<double>(half)))
-        return reportMissing("vRe");
-    if (!(s.vIm = takeWorkingArray<double>(half)))
-        return reportMissing("vIm");
-    if (!(s.wRe = takeWorkingArray<double>(half)))
-        return reportMissing("wRe");
-    if (!(s.wIm = takeWorkingArray<double>(half)))
-        return reportMissing("wIm");
-    return true;
-}
 
 // Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
 // and k = c_1 R_1 + c_2 R_2 + ..., the digits counted up one at a time; the
@@ -850,7 +842,7 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
     if (!planFft(plan, n))
         return false;
     FftWorkspace work;
-    if (!takeWorkspace(work, plan.largestFactor))
+    if (!work.take(plan.largestFactor))
         return false;
 #ifdef SIGPLUG_WIDE_PASSES
     static const bool wide = __builtin_cpu_supports("avx2");
