@@ -25,8 +25,16 @@ public:
     }
 
     bool wanted() const { return wanted_; }
+
     // Asks the funnel for the block; false when it refuses.
-    bool take() const;
+    bool take() const
+    {
+        void* block = takeWorkingMemory(count_, elementSize_);
+        if (block == nullptr)
+            return false;
+        keep_(holder_, block);
+        return true;
+    }
 
 private:
     template <class T> static void keep(void* holder, void* block)
@@ -43,4 +51,16 @@ private:
 
 // Takes the wanted arrays in the order listed. On a refusal, refused (when
 // given) receives the refused array's position in the list.
-ErrorCode takeWorkspace(std::initializer_list<WorkspaceArray> arrays, std::size_t* refused = nullptr);
+inline ErrorCode takeWorkspace(std::initializer_list<WorkspaceArray> arrays, std::size_t* refused = nullptr)
+{
+    std::size_t position = 0;
+    for (const WorkspaceArray& array : arrays) {
+        if (array.wanted() && !array.take()) {
+            if (refused != nullptr)
+                *refused = position;
+            return InsufficientMemory;
+        }
+        ++position;
+    }
+    return Success;
+}
