@@ -50,6 +50,8 @@ uint32_t Resample(ComplexArray* result, const ComplexArray* Y, const ComplexScal
     const std::span<double> m(derivatives.get(), static_cast<std::size_t>(n));
     const double s0 = endSlope(y[0], y[1], y[2], 0.0, h, 0.0);
     const double s1 = endSlope(y[n - 3], y[n - 2], y[n - 1], 2.0 * h, h, 0.0);
+    // The solve takes its elimination store itself, and the result is asked
+    // for after it (ResampleFunction.EveryAllocationFailureGivesInsufficientMemory).
     if (splineSecondDerivatives(h, y, s0, s1, m) != Success)
         return InsufficientMemory;
     if (!allocateResult(result, count, 1))

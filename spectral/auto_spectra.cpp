@@ -23,6 +23,8 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
     SpectrumWorkspace work;
     if (const ErrorCode code = work.take(points, {}); code != Success)
         return code;
+    // The window's kind is tested only once the storage and the result are
+    // taken (SpectralChecks.ErrorCodesInTheirOrder).
     if (const ErrorCode code = takeResultAndWindow(result, points, false, kind, work); code != Success)
         return code;
 

@@ -32,7 +32,5 @@ ErrorCode takeResultAndWindow(ComplexArray* result, int32_t points, bool imagina
         const std::span<double> im = imagColumn(*result, 0);
         std::fill(im.begin(), im.end(), 0.0);
     }
-    // The kind is tested only once the storage and the result are taken
-    // (SpectralChecks.ErrorCodesInTheirOrder).
     return fillWindow(kind, work.windowValues(points));
 }

@@ -35,6 +35,8 @@ ErrorCode takeStorage(ComplexArray* result, int32_t points, int32_t kind, Estima
                                          .powerZ = estimate == Estimate::Coherence};
     if (const ErrorCode code = work.take(points, parts); code != Success)
         return code;
+    // The window's kind is tested only once the storage and the result are
+    // taken (SpectralChecks.ErrorCodesInTheirOrder).
     if (const ErrorCode code = takeResultAndWindow(result, points, complexResult, kind, work); code != Success)
         return code;
     sums.crossRe = complexResult ? realColumn(*result, 0).data() : work.crossRe.get();
