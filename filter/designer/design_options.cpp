@@ -103,6 +103,18 @@ constexpr OptionRule optionRules[] = {
 
 bool isLetter(const OptionRule& option) { return option.text[1] == '\0'; }
 
+// Stores an argument read from element k and steps past it; false when it
+// was missing.
+template <class T>
+bool store(const std::optional<T>& value, T DesignOptions::*target, std::size_t& k, DesignOptions& options)
+{
+    if (!value)
+        return false;
+    options.*target = *value;
+    ++k;
+    return true;
+}
+
 // Takes one option's arguments from element k on, advancing k past them;
 // false, after the usage text, when a required one is missing.
 bool takeArgument(const ArgumentTarget& target, const char* const* vector, std::size_t& k,
@@ -112,30 +124,16 @@ bool takeArgument(const ArgumentTarget& target, const char* const* vector, std::
     case ArgumentKind::None:
         return true;
     case ArgumentKind::Number:
-    case ArgumentKind::Corners: {
-        const auto value = numberArgument(vector[k]);
-        if (!value)
+        return store(numberArgument(vector[k]), target.number, k, options);
+    case ArgumentKind::Corners:
+        if (!store(numberArgument(vector[k]), target.number, k, options))
             return false;
-        options.*target.number = *value;
-        ++k;
-        if (target.kind == ArgumentKind::Corners) {
-            if (vector[k] != nullptr && vector[k][0] != '-') {
-                options.*target.second = *numberArgument(vector[k]);
-                ++k;
-            } else {
-                options.*target.second = options.*target.number;
-            }
-        }
+        if (vector[k] != nullptr && vector[k][0] != '-')
+            return store(numberArgument(vector[k]), target.second, k, options);
+        options.*target.second = options.*target.number;
         return true;
-    }
-    case ArgumentKind::Integer: {
-        const auto value = integerArgument(vector[k]);
-        if (!value)
-            return false;
-        options.*target.integer = *value;
-        ++k;
-        return true;
-    }
+    case ArgumentKind::Integer:
+        return store(integerArgument(vector[k]), target.integer, k, options);
     case ArgumentKind::PoleList:
         for (; vector[k] != nullptr && startsWithDigit(vector[k]); ++k) {
             int32_t index = readInteger(vector[k]);
