@@ -38,24 +38,29 @@ const ComplexValue besselPoleTable[besselPoleCount] = {
     {-0.865756901707, 2.29260483098},
 };
 
-bool appendPole(PoleZeroSet& set, ComplexValue pole)
+namespace {
+
+// Appends to one of the set's tables; the table is named in the message.
+bool appendRoot(ComplexValue (&roots)[poleZeroCapacity], int32_t& count, ComplexValue root, const char* what)
 {
-    if (set.poleCount >= poleZeroCapacity) {
-        std::fprintf(stderr, "vorkel: no room for more than %d poles\n", poleZeroCapacity);
+    if (count >= poleZeroCapacity) {
+        std::fprintf(stderr, "vorkel: no room for more than %d %s\n", poleZeroCapacity, what);
         return false;
     }
-    set.poles[set.poleCount++] = pole;
+    roots[count++] = root;
     return true;
+}
+
+} // namespace
+
+bool appendPole(PoleZeroSet& set, ComplexValue pole)
+{
+    return appendRoot(set.poles, set.poleCount, pole, "poles");
 }
 
 bool appendZero(PoleZeroSet& set, ComplexValue zero)
 {
-    if (set.zeroCount >= poleZeroCapacity) {
-        std::fprintf(stderr, "vorkel: no room for more than %d zeros\n", poleZeroCapacity);
-        return false;
-    }
-    set.zeros[set.zeroCount++] = zero;
-    return true;
+    return appendRoot(set.zeros, set.zeroCount, zero, "zeros");
 }
 
 bool offerPole(ComplexValue candidate, uint32_t& selection, PoleZeroSet& set)
