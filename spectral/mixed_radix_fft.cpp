@@ -208,12 +208,15 @@ public:
     // goes; value is the sum before, 0 at the start.
     int64_t next(int64_t value)
     {
-        ++digits_[0].count;
-        value += digits_[0].step;
-        for (int32_t j = 0; j < top_ && digits_[j].count == digits_[j].base; ++j) {
-            digits_[j].count = 0;
-            ++digits_[j + 1].count;
-            value += digits_[j + 1].step;
+        Digit* d = digits_;
+        Digit* const slowest = digits_ + top_;
+        ++d->count;
+        value += d->step;
+        while (d != slowest && d->count == d->base) {
+            d->count = 0;
+            ++d;
+            ++d->count;
+            value += d->step;
         }
         return value;
     }
@@ -258,6 +261,15 @@ void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* 
             yIm[g * f1 + c] = xIm[k + c * stride];
         }
     }
+}
+
+// t = t s: the pass's rotating twiddle one offset on, rounded as every
+// complex product here.
+inline void rotate(double& tRe, double& tIm, double sRe, double sIm)
+{
+    const double re = tRe * sRe - tIm * sIm;
+    tIm = tRe * sIm + tIm * sRe;
+    tRe = re;
 }
 
 // Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
@@ -505,10 +517,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                 for (int64_t e = c0; e < c0 + chunk; ++e) {
                     runTwiddleRe[stride + e] = tRe;
                     runTwiddleIm[stride + e] = tIm;
-                    const double nr = tRe * stepRe - tIm * stepIm;
-                    const double ni = tRe * stepIm + tIm * stepRe;
-                    tRe = nr;
-                    tIm = ni;
+                    rotate(tRe, tIm, stepRe, stepIm);
                 }
                 turnAndCombine<R, Butterfly, true>(yRe + d0 + c0, yIm + d0 + c0, spanP, runTwiddleRe + c0,
                                                    runTwiddleIm + c0, stride, chunk, d0 == 0 && c0 == 0);
@@ -523,10 +532,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             runTwiddleIm[e] = 0.0;
             runTwiddleRe[stride + e] = tRe;
             runTwiddleIm[stride + e] = tIm;
-            const double nr = tRe * stepRe - tIm * stepIm;
-            const double ni = tRe * stepIm + tIm * stepRe;
-            tRe = nr;
-            tIm = ni;
+            rotate(tRe, tIm, stepRe, stepIm);
         }
         for (int b = 2; b < R; ++b) {
             const double* __restrict tr = runTwiddleRe + stride;
@@ -656,10 +662,7 @@ void oddRadixPass(FftWorkspace& s, double* yRe, double* yIm, int64_t spanP, int3
                 tr[b] = tRe * tr[b - 1] - tIm * ti[b - 1];
                 ti[b] = tRe * ti[b - 1] + tIm * tr[b - 1];
             }
-            const double nr = tRe * stepRe - tIm * stepIm;
-            const double ni = tRe * stepIm + tIm * stepRe;
-            tRe = nr;
-            tIm = ni;
+            rotate(tRe, tIm, stepRe, stepIm);
         }
         for (int64_t g = 0; g < groups; ++g) {
             const int64_t a = d + g * spanP * r;
