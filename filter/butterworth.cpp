@@ -7,7 +7,7 @@
 #include "host/error_code.h"
 #include "host/platform_math.h"
 #include "host/result_array.h"
-#include "host/working_memory.h"
+#include "host/workspace.h"
 
 void butterworthStages(int32_t pass, double cutoff, int32_t stages, std::span<double> numerator,
                        std::span<double> denominator)
@@ -147,15 +147,11 @@ uint32_t Butterworth(ComplexArray* result, const ComplexArray* X, const ComplexS
 
     const int64_t rows = X->rows;
     const int64_t coefficients = 3 * static_cast<int64_t>(stages) + 1;
-    auto column = takeWorkingArray<double>(rows);
-    if (!column)
-        return InsufficientMemory;
-    auto denominator = takeWorkingArray<double>(coefficients);
-    if (!denominator)
-        return InsufficientMemory;
-    auto numerator = takeWorkingArray<double>(coefficients);
-    if (!numerator)
-        return InsufficientMemory;
+    WorkingArray<double> column, denominator, numerator;
+    if (const ErrorCode code =
+            takeWorkspace({{column, rows}, {denominator, coefficients}, {numerator, coefficients}});
+        code != Success)
+        return code;
     if (!allocateResult(result, rows, 1))
         return InsufficientMemory;
 

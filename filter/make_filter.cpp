@@ -233,6 +233,8 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
     if (const ErrorCode code = writeInputLog(call, type, parameter, pass, order); code != Success)
         return code;
 
+    // The designer checks its vector only once filtin.txt is written
+    // (MakeFilterFunction.AFailedDesignGivesCode10AndLeavesTheOutputLog).
     const DesignResult* design = designFilter(call.slots);
     if (design == nullptr)
         return FilterParameterOutOfRange;

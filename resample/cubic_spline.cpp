@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/working_memory.h"
+#include "host/workspace.h"
 #include "resample/spacing_divisor.h"
 
 double endSlope(double y0, double y1, double y2, double x, double h, double x0)
@@ -102,9 +102,9 @@ ErrorCode splineSecondDerivatives(double h, std::span<const double> y, double s0
     const std::size_t n = y.size();
     if (n < 2 || m.size() != n)
         return WrongArraySize;
-    auto store = takeWorkingArray<double>(static_cast<int64_t>(n));
-    if (!store)
-        return InsufficientMemory;
+    WorkingArray<double> store;
+    if (const ErrorCode code = takeWorkspace({{store, static_cast<int64_t>(n)}}); code != Success)
+        return code;
     const SpacingDivisor divisor{h, 1.0 / h};
     if (dividesByReciprocal(h))
         solve<true>(divisor, y, s0, s1, m, store.get());

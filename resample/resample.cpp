@@ -6,7 +6,7 @@
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
 #include "host/result_array.h"
-#include "host/working_memory.h"
+#include "host/workspace.h"
 #include "resample/cubic_spline.h"
 
 namespace {
@@ -43,13 +43,15 @@ uint32_t Resample(ComplexArray* result, const ComplexArray* Y, const ComplexScal
     if (count < 1)
         return WrongArraySize;
 
-    auto derivatives = takeWorkingArray<double>(n);
-    if (!derivatives)
-        return InsufficientMemory;
+    WorkingArray<double> derivatives;
+    if (const ErrorCode code = takeWorkspace({{derivatives, n}}); code != Success)
+        return code;
     const std::span<const double> y = realColumn(*Y, 0);
     const std::span<double> m(derivatives.get(), static_cast<std::size_t>(n));
     const double s0 = endSlope(y[0], y[1], y[2], 0.0, h, 0.0);
     const double s1 = endSlope(y[n - 3], y[n - 2], y[n - 1], 2.0 * h, h, 0.0);
+    // The solve takes its elimination store itself, and the result is asked
+    // for after it (ResampleFunction.EveryAllocationFailureGivesInsufficientMemory).
     if (splineSecondDerivatives(h, y, s0, s1, m) != Success)
         return InsufficientMemory;
     if (!allocateResult(result, count, 1))

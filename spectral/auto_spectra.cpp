@@ -1,19 +1,16 @@
 #include "spectral/auto_spectra.h"
 
-#include <algorithm>
 #include <span>
 
 #include "host/argument_conversion.h"
 #include "host/result_array.h"
-#include "host/working_memory.h"
 #include "spectral/segment_walk.h"
-#include "spectral/window.h"
+#include "spectral/spectrum_workspace.h"
 
 namespace {
 
-enum class Scaling { Power, Density };
-
-// sum[k] = sum over segments i of |Y_i[k]|^2, then divided by the normaliser.
+// result[k] = sum over segments i of |Y_i[k]|^2, divided by the normaliser
+// of the scaling.
 uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const ComplexScalar* d,
                           const ComplexScalar* n, const ComplexScalar* w, Scaling scaling, double rate)
 {
@@ -21,54 +18,30 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
     if (const ErrorCode code = checkSpectralArguments(x, nullptr, d, n, plan); code != Success)
         return code;
     const int32_t points = plan.points;
-    auto segment = takeWorkingArray<double>(points);
-    if (!segment)
-        return InsufficientMemory;
-    auto zeroImag = takeWorkingArray<double>(points);
-    if (!zeroImag)
-        return InsufficientMemory;
-    auto yRe = takeWorkingArray<double>(points);
-    if (!yRe)
-        return InsufficientMemory;
-    auto yIm = takeWorkingArray<double>(points);
-    if (!yIm)
-        return InsufficientMemory;
-    auto windowValues = takeWorkingArray<double>(points);
-    if (!windowValues)
-        return InsufficientMemory;
-    if (!allocateResult(result, points, 1))
-        return InsufficientMemory;
+    const int32_t kind = truncateToInt32(w->real);
+
+    SpectrumWorkspace work;
+    if (const ErrorCode code = work.take(points, {}); code != Success)
+        return code;
+    // The window's kind is tested only once the storage and the result are
+    // taken (SpectralChecks.ErrorCodesInTheirOrder).
+    if (const ErrorCode code = takeResultAndWindow(result, points, false, kind, work); code != Success)
+        return code;
+
+    const std::span<const double> window = work.windowValues(points);
     const std::span<double> sum = realColumn(*result, 0);
-    std::fill(sum.begin(), sum.end(), 0.0);
-    const std::span<double> window(windowValues.get(), static_cast<std::size_t>(points));
-    if (fillWindow(truncateToInt32(w->real), window) != Success)
-        return NoSuchWindow;
-
-    double normaliser = 0.0;
-    if (scaling == Scaling::Power) {
-        // Power spectrum: N = 0.5 d S1^2 with S1 = sum of w[j], so that
-        // result[k] = 2 sum_i |Y_i[k]|^2 / (d S1^2).
-        double s1 = 0.0;
-        for (double v : window)
-            s1 += v;
-        normaliser = 0.5 * plan.segments * (s1 * s1);
-    } else {
-        // Density: N = 0.5 d S2 / (1 / r) with S2 = sum of w[j]^2, so that
-        // result[k] = 2 sum_i |Y_i[k]|^2 / (d r S2).
-        double s2 = 0.0;
-        for (double v : window)
-            s2 += v * v;
-        normaliser = 0.5 * plan.segments * s2 / (1.0 / rate);
-    }
-
     const double* column = x->realColumns[0];
     for (int32_t i = 0; i < plan.segments; ++i) {
         const int64_t start = segmentStart(i, x->rows, points, plan.segments);
-        if (!transformSegment(column, start, window, segment.get(), zeroImag.get(), yRe.get(), yIm.get()))
+        if (!transformSegment(column, start, window, work.segment.get(), work.zeroImag.get(), work.xRe.get(),
+                              work.xIm.get()))
             return InsufficientMemory;
+        const double* yRe = work.xRe.get();
+        const double* yIm = work.xIm.get();
         for (int32_t k = 0; k < points; ++k)
             sum[k] += yRe[k] * yRe[k] + yIm[k] * yIm[k];
     }
+    const double normaliser = segmentNormaliser(window, plan.segments, scaling, rate);
     for (double& v : sum)
         v /= normaliser;
     return Success;

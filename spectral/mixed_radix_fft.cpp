@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/working_memory.h"
+#include "host/workspace.h"
 
 namespace {
 
@@ -147,67 +147,129 @@ inline void butterfly10(T* zr, T* zi)
 struct FftWorkspace {
     WorkingArray<double> twiddleRe, twiddleIm, trigRe, trigIm, zRe, zIm; // F values each
     WorkingArray<double> vRe, vIm, wRe, wIm;                             // (F + 1) / 2 values each
+
+    // Takes the ten arrays in their order. A refused array is named on
+    // stderr, all but trigIm, which fails without a message of its own.
+    bool take(int32_t largest)
+    {
+        const int64_t full = largest, half = (static_cast<int64_t>(largest) + 1) / 2;
+        static const char* const names[] = {"twiddleRe", "twiddleIm", "trigRe", nullptr, "zRe",
+                                            "zIm",       "vRe",       "vIm",    "wRe",   "wIm"};
+        std::size_t refused = 0;
+        if (takeWorkspace({{twiddleRe, full},
+                           {twiddleIm, full},
+                           {trigRe, full},
+                           {trigIm, full},
+                           {zRe, full},
+                           {zIm, full},
+                           {vRe, half},
+                           {vIm, half},
+                           {wRe, half},
+                           {wIm, half}},
+                          &refused) == Success)
+            return true;
+        if (names[refused] != nullptr)
+            std::fprintf(stderr, "\nUnable to allocate %s array\n", names[refused]);
+        return false;
+    }
 };
 
-bool reportMissing(const char* array)
-{
-    std::fprintf(stderr, "\nUnable to allocate %s array\n", array);
-    return false;
-}
+// The first pass reads x in one order and writes y in another; both are
+// numbered by the digits c_2 .. c_m of the factors f_2 .. f_m, as group
+// g = c_2 + f_2 (c_3 + f_3 (...)) of y, whose points start at offset
+// k = c_2 R_2 + ... + c_m R_m in x. DigitCounter counts through some of
+// these digits, the first of them fastest, carrying into the next, and
+// steps a weighted sum of them along: k as g counts up, or g as k counts
+// up. The sum stays with the caller, in a register beside its loop index.
+// The slowest digit never wraps: every walk ends before it would.
+class DigitCounter {
+public:
+    // k, as g counts up: c_2 fastest, weights R_j.
+    static DigitCounter offsetOfGroup(const FftPlan& plan)
+    {
+        DigitCounter counter;
+        for (int32_t j = 2; j <= plan.factorCount; ++j)
+            counter.add(plan.factors[j], plan.remaining[j]);
+        counter.finish();
+        return counter;
+    }
+    // g, as k counts up in steps of R_fastest: c_fastest first, down to
+    // c_2, weights P_j / f_1.
+    static DigitCounter groupOfOffset(const FftPlan& plan, int32_t fastest)
+    {
+        DigitCounter counter;
+        for (int32_t j = fastest; j >= 2; --j)
+            counter.add(plan.factors[j], plan.spans[j] / plan.factors[1]);
+        counter.finish();
+        return counter;
+    }
 
-// Takes the ten arrays in their order, each tested as soon as it is taken.
-bool takeWorkspace(FftWorkspace& s, int32_t largest)
-{
-    const int64_t full = largest, half = (static_cast<int64_t>(largest) + 1) / 2;
-    if (!(s.twiddleRe = takeWorkingArray<double>(full)))
-        return reportMissing("twiddleRe");
-    if (!(s.twiddleIm = takeWorkingArray<double>(full)))
-        return reportMissing("twiddleIm");
-    if (!(s.trigRe = takeWorkingArray<double>(full)))
-        return reportMissing("trigRe");
-    if (!(s.trigIm = takeWorkingArray<double>(full)))
-        return false; // fails without a message of its own
-    if (!(s.zRe = takeWorkingArray<double>(full)))
-        return reportMissing("zRe");
-    if (!(s.zIm = takeWorkingArray<double>(full)))
-        return reportMissing("zIm");
-    if (!(s.vRe = takeWorkingArray<double>(half)))
-        return reportMissing("vRe");
-    if (!(s.vIm = takeWorkingArray<double>(half)))
-        return reportMissing("vIm");
-    if (!(s.wRe = takeWorkingArray<double>(half)))
-        return reportMissing("wRe");
-    if (!(s.wIm = takeWorkingArray<double>(half)))
-        return reportMissing("wIm");
-    return true;
-}
+    // The sum after one up on the fastest digit, carrying as far as it
+    // goes; value is the sum before, 0 at the start.
+    int64_t next(int64_t value)
+    {
+        Digit* d = digits_;
+        Digit* const slowest = digits_ + top_;
+        ++d->count;
+        value += d->step;
+        while (d != slowest && d->count == d->base) {
+            d->count = 0;
+            ++d;
+            ++d->count;
+            value += d->step;
+        }
+        return value;
+    }
+
+private:
+    DigitCounter() = default;
+
+    // The next slower digit. Counting it up as the one before wraps to 0
+    // changes the sum by its weight less the span of the one before.
+    void add(int32_t base, int64_t weight)
+    {
+        digits_[++top_] = {base, 0, weight - lastSpan_};
+        lastSpan_ = base * weight;
+    }
+    // With no digit to count, one of weight 0 keeps next() free of a test.
+    void finish()
+    {
+        if (top_ < 0)
+            add(1, 0);
+    }
+
+    struct Digit {
+        int32_t base;
+        int32_t count;
+        int64_t step; // what counting it up adds to the sum
+    };
+    int32_t top_ = -1;                // the slowest digit, which never wraps
+    Digit digits_[fftFactorCapacity]; // those past top_ are never read
+    int64_t lastSpan_ = 0;            // base times weight of the digit added last
+};
 
 // Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
-// and k = c_1 R_1 + c_2 R_2 + ..., the digits counted up one at a time; the
-// f_1 points of one value of c_2, c_3, ... are R_1 apart in x.
+// and k = c_1 R_1 + c_2 R_2 + ...; the f_1 points of one group are R_1
+// apart in x.
 void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int32_t* f = plan.factors;
-    const int32_t* r = plan.remaining;
-    const int32_t m = plan.factorCount;
-    const int64_t f1 = f[1], stride = r[1], groups = r[1];
-    int32_t digit[fftFactorCapacity + 1] = {};
-    int64_t k = 0;
-    for (int64_t g = 0; g < groups; ++g) {
+    const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         for (int64_t c = 0; c < f1; ++c) {
             yRe[g * f1 + c] = xRe[k + c * stride];
             yIm[g * f1 + c] = xIm[k + c * stride];
         }
-        if (m < 2)
-            break;
-        k += r[2];
-        ++digit[2];
-        for (int j = 2; j < m && digit[j] == f[j]; ++j) {
-            digit[j] = 0;
-            k += static_cast<int64_t>(r[j + 1]) - r[j - 1];
-            ++digit[j + 1];
-        }
     }
+}
+
+// t = t s: the pass's rotating twiddle one offset on, rounded as every
+// complex product here.
+inline void rotate(double& tRe, double& tIm, double sRe, double sIm)
+{
+    const double re = tRe * sRe - tIm * sIm;
+    tIm = tRe * sIm + tIm * sRe;
+    tRe = re;
 }
 
 // Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
@@ -269,18 +331,14 @@ inline void combineUnturnedInto(const double* __restrict inRe, const double* __r
     }
 }
 
-// First pass fused with the digit reversal, group by group: group g =
-// c_2 + f_2 (c_3 + ...) takes x[k_g + b R_1] with k_g = c_2 R_2 + c_3 R_3 + ...
+// First pass fused with the digit reversal, group by group: group g takes
+// x[k + b R_1], b = 0 .. R - 1.
 template <int R, void (*Butterfly)(double*, double*)>
 void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int32_t* f = plan.factors;
-    const int32_t* r = plan.remaining;
-    const int32_t m = plan.factorCount;
-    const int64_t stride = r[1], groups = r[1];
-    int32_t digit[fftFactorCapacity + 1] = {};
-    int64_t k = 0;
-    for (int64_t g = 0; g < groups; ++g) {
+    const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         double zr[R], zi[R];
         for (int c = 0; c < R; ++c) {
             zr[c] = xRe[k + c * stride];
@@ -291,32 +349,17 @@ void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, 
             yRe[g * R + c] = zr[c];
             yIm[g * R + c] = zi[c];
         }
-        if (m < 2)
-            break;
-        k += r[2];
-        ++digit[2];
-        for (int j = 2; j < m && digit[j] == f[j]; ++j) {
-            digit[j] = 0;
-            k += static_cast<int64_t>(r[j + 1]) - r[j - 1];
-            ++digit[j + 1];
-        }
     }
 }
 
-// The same in the order of x: k = c_2 R_2 + ... + c_m R_m runs through
-// 0 .. R_1 - 1 once, so walking k upwards reads x in order, a block of
-// neighbouring groups at a time side by side, and g follows by counting the
-// same digits.
+// The same in the order of x: k runs through 0 .. R_1 - 1 once, so walking
+// k upwards reads x in order, a block of neighbouring groups at a time side
+// by side, and g follows by counting the same digits, c_m fastest.
 template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
 void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int32_t* f = plan.factors;
-    const int32_t m = plan.factorCount;
     const int64_t stride = plan.remaining[1];
-    int64_t weight[fftFactorCapacity + 1] = {}; // of digit j in g: P_j / f_1
-    for (int32_t j = 2; j <= m; ++j)
-        weight[j] = plan.spans[j] / R;
-    int32_t digit[fftFactorCapacity + 1] = {};
+    DigitCounter group = DigitCounter::groupOfOffset(plan, plan.factorCount);
     int64_t g = 0;
     // Where the R rows of x lie a multiple of 4 KiB apart, they are
     // copied in a block at a time first; the block's groups are combined
@@ -334,23 +377,10 @@ void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm
         } else {
             combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
         }
-        for (int64_t q = 0; q < count; ++q) {
+        for (int64_t q = 0; q < count; ++q, g = group.next(g)) {
             for (int b = 0; b < R; ++b) {
                 yRe[g * R + b] = blockRe[b * blockValues + q];
                 yIm[g * R + b] = blockIm[b * blockValues + q];
-            }
-            // k + 1: c_m counts first, carrying towards c_2.
-            int32_t j = m;
-            if (j < 2)
-                break;
-            ++digit[j];
-            g += weight[j];
-            while (j > 2 && digit[j] == f[j]) {
-                digit[j] = 0;
-                g -= f[j] * weight[j];
-                --j;
-                ++digit[j];
-                g += weight[j];
             }
         }
     }
@@ -363,15 +393,11 @@ template <int R, void (*Butterfly)(double*, double*)>
 void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
                         double* __restrict yRe, double* __restrict yIm)
 {
-    const int32_t* f = plan.factors;
     const int32_t m = plan.factorCount;
-    const int64_t stride = plan.remaining[1], lanes = f[m], laneStep = plan.spans[m];
-    int64_t weight[fftFactorCapacity + 1] = {}; // of digit j in g: P_j / f_1
-    for (int32_t j = 2; j <= m; ++j)
-        weight[j] = plan.spans[j] / R;
-    int32_t digit[fftFactorCapacity + 1] = {};
-    int64_t g = 0;
-    for (int64_t k0 = 0; k0 < stride; k0 += lanes) {
+    const int64_t stride = plan.remaining[1], lanes = plan.factors[m], laneStep = plan.spans[m];
+    // k0 + f_m: c_(m-1) counts first.
+    DigitCounter group = DigitCounter::groupOfOffset(plan, m - 1);
+    for (int64_t k0 = 0, g = 0; k0 < stride; k0 += lanes, g = group.next(g)) {
 #pragma GCC ivdep
         for (int64_t e = 0; e < lanes; ++e) {
             double zr[R], zi[R];
@@ -384,19 +410,6 @@ void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const
                 yRe[g * R + e * laneStep + b] = zr[b];
                 yIm[g * R + e * laneStep + b] = zi[b];
             }
-        }
-        // k0 + f_m: c_(m-1) counts next, carrying towards c_2.
-        int32_t j = m - 1;
-        if (j < 2)
-            break;
-        ++digit[j];
-        g += weight[j];
-        while (j > 2 && digit[j] == f[j]) {
-            digit[j] = 0;
-            g -= f[j] * weight[j];
-            --j;
-            ++digit[j];
-            g += weight[j];
         }
     }
 }
@@ -504,10 +517,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
                 for (int64_t e = c0; e < c0 + chunk; ++e) {
                     runTwiddleRe[stride + e] = tRe;
                     runTwiddleIm[stride + e] = tIm;
-                    const double nr = tRe * stepRe - tIm * stepIm;
-                    const double ni = tRe * stepIm + tIm * stepRe;
-                    tRe = nr;
-                    tIm = ni;
+                    rotate(tRe, tIm, stepRe, stepIm);
                 }
                 turnAndCombine<R, Butterfly, true>(yRe + d0 + c0, yIm + d0 + c0, spanP, runTwiddleRe + c0,
                                                    runTwiddleIm + c0, stride, chunk, d0 == 0 && c0 == 0);
@@ -522,10 +532,7 @@ void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, doub
             runTwiddleIm[e] = 0.0;
             runTwiddleRe[stride + e] = tRe;
             runTwiddleIm[stride + e] = tIm;
-            const double nr = tRe * stepRe - tIm * stepIm;
-            const double ni = tRe * stepIm + tIm * stepRe;
-            tRe = nr;
-            tIm = ni;
+            rotate(tRe, tIm, stepRe, stepIm);
         }
         for (int b = 2; b < R; ++b) {
             const double* __restrict tr = runTwiddleRe + stride;
@@ -655,10 +662,7 @@ void oddRadixPass(FftWorkspace& s, double* yRe, double* yIm, int64_t spanP, int3
                 tr[b] = tRe * tr[b - 1] - tIm * ti[b - 1];
                 ti[b] = tRe * ti[b - 1] + tIm * tr[b - 1];
             }
-            const double nr = tRe * stepRe - tIm * stepIm;
-            const double ni = tRe * stepIm + tIm * stepRe;
-            tRe = nr;
-            tIm = ni;
+            rotate(tRe, tIm, stepRe, stepIm);
         }
         for (int64_t g = 0; g < groups; ++g) {
             const int64_t a = d + g * spanP * r;
@@ -850,7 +854,7 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
     if (!planFft(plan, n))
         return false;
     FftWorkspace work;
-    if (!takeWorkspace(work, plan.largestFactor))
+    if (!work.take(plan.largestFactor))
         return false;
 #ifdef SIGPLUG_WIDE_PASSES
     static const bool wide = __builtin_cpu_supports("avx2");

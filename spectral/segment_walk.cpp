@@ -35,3 +35,17 @@ ErrorCode checkSpectralArguments(const ComplexArray* x, const ComplexArray* z, c
         return WrongArraySize;
     return Success;
 }
+
+double segmentNormaliser(std::span<const double> window, int32_t segments, Scaling scaling, double rate)
+{
+    if (scaling == Scaling::Power) {
+        double s1 = 0.0;
+        for (double v : window)
+            s1 += v;
+        return 0.5 * segments * (s1 * s1);
+    }
+    double s2 = 0.0;
+    for (double v : window)
+        s2 += v * v;
+    return 0.5 * segments * s2 / (1.0 / rate);
+}

@@ -1,7 +1,8 @@
 // The walk shared by the segment-averaged spectra: d segments of n points,
 // the first at row 0, the last ending at the signal's last row, the others
 // spread evenly and rounded down; each weighted by the window and
-// transformed. Also the argument checks all of them run first.
+// transformed. Also the argument checks all of them run first, and the
+// scale of their averages.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,13 @@ struct SegmentPlan {
 // rows as X (else WrongArraySize); its imaginary part is never read.
 ErrorCode checkSpectralArguments(const ComplexArray* x, const ComplexArray* z, const ComplexScalar* d,
                                  const ComplexScalar* n, SegmentPlan& plan);
+
+// How the sums of squared magnitudes over the segments are scaled.
+enum class Scaling {
+    Power,   // N = 0.5 d' S1^2 with S1 = sum of w[j]: 2 sum_i |Y_i[k]|^2 / (d' S1^2)
+    Density, // N = 0.5 d' S2 / (1 / r) with S2 = sum of w[j]^2: 2 sum_i |Y_i[k]|^2 / (d' r S2)
+};
+
+// The normaliser N that divides every bin's sum over the segments; rate r
+// only for the density.
+double segmentNormaliser(std::span<const double> window, int32_t segments, Scaling scaling, double rate = 0.0);

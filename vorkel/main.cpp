@@ -54,11 +54,11 @@ void checkCorner(double alpha)
 
 void checkDesign(const DesignerState& state, bool designed)
 {
-    using namespace designOption;
     const int32_t flags = state.options.designFlags;
-    if (flags & a) {
+    if (flags & CornersFlag) {
         checkCorner(state.options.alpha1);
-        if ((flags & (Bp | Bs)) && !(flags & Re) && state.options.alpha2 != state.options.alpha1)
+        if ((flags & (BandPassFlag | BandStopFlag)) && !(flags & ResonatorFlag) &&
+            state.options.alpha2 != state.options.alpha1)
             checkCorner(state.options.alpha2);
     }
     if (!designed)

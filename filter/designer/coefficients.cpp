@@ -4,8 +4,6 @@
 
 #include "host/platform_math.h"
 
-using namespace designOption;
-
 bool computeCoefficients(const DesignOptions& options, const PoleZeroSet& zPlane, CoefficientState& state)
 {
     const int32_t nz = zPlane.zeroCount;
@@ -36,13 +34,13 @@ void fillDesignResult(const DesignOptions& options, const CoefficientState& stat
 {
     const int32_t flags = options.designFlags;
     ComplexValue g{};
-    if (flags & Lp)
+    if (flags & LowPassFlag)
         g = state.gainAtDc;
-    else if (flags & Hp)
+    else if (flags & HighPassFlag)
         g = state.gainAtNyquist;
-    else if (flags & (Bp | Ap))
+    else if (flags & (BandPassFlag | AllPassFlag))
         g = state.gainAtCentre;
-    else if (flags & Bs)
+    else if (flags & BandStopFlag)
         g = cxSqrt(cxMul(state.gainAtDc, state.gainAtNyquist));
     result.gain = platform::hypot(g.im, g.re);
     result.xCount = state.zeroCount + 1;

@@ -2,8 +2,6 @@
 
 #include "filter/designer/z_plane.h"
 
-using namespace designOption;
-
 namespace {
 
 DesignerState state;
@@ -11,16 +9,16 @@ DesignerState state;
 bool designZPlane(DesignerState& s)
 {
     const int32_t flags = s.options.designFlags;
-    if (flags & Re) {
-        if (flags & Bp)
+    if (flags & ResonatorFlag) {
+        if (flags & BandPassFlag)
             return bandpassResonator(s.options, s.zPlaneSet);
-        if (flags & Bs)
+        if (flags & BandStopFlag)
             return notchResonator(s.options, s.zPlaneSet);
         return allpassResonator(s.options, s.zPlaneSet);
     }
     if (!placePrototypePoles(s.options, s.sPlane) || !transformBand(s.options, s.sPlane))
         return false;
-    return flags & z ? mapMatchedZ(s.sPlane.sPlaneSet, s.zPlaneSet)
+    return flags & MatchedZFlag ? mapMatchedZ(s.sPlane.sPlaneSet, s.zPlaneSet)
                      : mapBilinear(s.sPlane.sPlaneSet, s.zPlaneSet);
 }
 
@@ -33,7 +31,7 @@ const DesignResult* designFilter(const char* const* arguments)
     applyOptionDefaults(state.options);
     if (!designZPlane(state))
         return nullptr;
-    if ((state.options.designFlags & Z) && !appendExtraZero(state.options, state.zPlaneSet))
+    if ((state.options.designFlags & ExtraZeroFlag) && !appendExtraZero(state.options, state.zPlaneSet))
         return nullptr;
     if (!computeCoefficients(state.options, state.zPlaneSet, state.coefficients))
         return nullptr;

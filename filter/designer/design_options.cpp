@@ -6,8 +6,6 @@
 #include <cstring>
 #include <limits>
 
-using namespace designOption;
-
 namespace {
 
 NumberTextHook numberTextHook = nullptr;
@@ -43,6 +41,111 @@ bool poleIndexBeyondOrder(uint32_t selection, int32_t order)
     return (selection >> order) != 0;
 }
 
+// What an option takes from the elements after it, and where it goes.
+enum class ArgumentKind {
+    None,
+    Number,   // one number
+    Corners,  // one number, and a second unless the next element begins with "-"
+    Integer,  // one integer
+    PoleList, // every following element that begins with a digit, as a pole index
+};
+
+struct ArgumentTarget {
+    ArgumentKind kind = ArgumentKind::None;
+    double DesignOptions::*number = nullptr;   // Number; the first of Corners
+    double DesignOptions::*second = nullptr;   // the second of Corners, else the first again
+    int32_t DesignOptions::*integer = nullptr; // Integer
+    uint32_t DesignOptions::*poles = nullptr;  // PoleList: bit n for index n
+};
+
+constexpr ArgumentTarget noArgument{};
+constexpr ArgumentTarget number(double DesignOptions::*target) { return {ArgumentKind::Number, target}; }
+constexpr ArgumentTarget corners(double DesignOptions::*first, double DesignOptions::*second)
+{
+    return {ArgumentKind::Corners, first, second};
+}
+constexpr ArgumentTarget integer(int32_t DesignOptions::*target)
+{
+    return {ArgumentKind::Integer, nullptr, nullptr, target};
+}
+constexpr ArgumentTarget poleList(uint32_t DesignOptions::*target)
+{
+    return {ArgumentKind::PoleList, nullptr, nullptr, nullptr, target};
+}
+
+struct OptionRule {
+    const char* text; // after the "-": a name, or one letter that combines with others
+    int32_t flag;
+    ArgumentTarget argument;
+};
+
+// Every option. An element's arguments are taken in the order of this
+// table, whatever the order of the letters in it: -ao reads the corner
+// frequencies before the order.
+constexpr OptionRule optionRules[] = {
+    {"Be", BesselFlag, noArgument},
+    {"Bu", ButterworthFlag, noArgument},
+    {"Ch", ChebyshevFlag, number(&DesignOptions::rippleDb)},
+    {"Lp", LowPassFlag, noArgument},
+    {"Hp", HighPassFlag, noArgument},
+    {"Bp", BandPassFlag, noArgument},
+    {"Bs", BandStopFlag, noArgument},
+    {"Ap", AllPassFlag, noArgument},
+    {"a", CornersFlag, corners(&DesignOptions::alpha1, &DesignOptions::alpha2)},
+    {"l", ListFlag, noArgument},
+    {"w", NoPrewarpFlag, noArgument},
+    {"z", MatchedZFlag, noArgument},
+    {"Z", ExtraZeroFlag, number(&DesignOptions::alphaZ)},
+    {"o", OrderFlag, integer(&DesignOptions::filterOrder)},
+    {"p", PoleListFlag, poleList(&DesignOptions::poleSelection)},
+    {"Re", ResonatorFlag, number(&DesignOptions::resonatorQ)},
+};
+
+bool isLetter(const OptionRule& option) { return option.text[1] == '\0'; }
+
+// Stores an argument read from element k and steps past it; false when it
+// was missing.
+template <class T>
+bool store(const std::optional<T>& value, T DesignOptions::*target, std::size_t& k, DesignOptions& options)
+{
+    if (!value)
+        return false;
+    options.*target = *value;
+    ++k;
+    return true;
+}
+
+// Takes one option's arguments from element k on, advancing k past them;
+// false, after the usage text, when a required one is missing.
+bool takeArgument(const ArgumentTarget& target, const char* const* vector, std::size_t& k,
+                  DesignOptions& options)
+{
+    switch (target.kind) {
+    case ArgumentKind::None:
+        return true;
+    case ArgumentKind::Number:
+        return store(numberArgument(vector[k]), target.number, k, options);
+    case ArgumentKind::Corners:
+        if (!store(numberArgument(vector[k]), target.number, k, options))
+            return false;
+        if (vector[k] != nullptr && vector[k][0] != '-')
+            return store(numberArgument(vector[k]), target.second, k, options);
+        options.*target.second = options.*target.number;
+        return true;
+    case ArgumentKind::Integer:
+        return store(integerArgument(vector[k]), target.integer, k, options);
+    case ArgumentKind::PoleList:
+        for (; vector[k] != nullptr && startsWithDigit(vector[k]); ++k) {
+            int32_t index = readInteger(vector[k]);
+            if (index < 0 || index > maxPoleIndex)
+                index = maxPoleIndex;
+            options.*target.poles |= uint32_t{1} << index;
+        }
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 void showDesignerUsage(std::FILE* stream)
@@ -66,13 +169,9 @@ void showDesignerUsage(std::FILE* stream)
 
 int32_t letterOptionBit(char letter)
 {
-    static const struct {
-        char letter;
-        int32_t bit;
-    } letters[] = {{'a', a}, {'l', l}, {'o', o}, {'p', p}, {'w', w}, {'z', z}, {'Z', Z}};
-    for (const auto& option : letters)
-        if (option.letter == letter)
-            return option.bit;
+    for (const OptionRule& option : optionRules)
+        if (isLetter(option) && option.text[0] == letter)
+            return option.flag;
     return 0;
 }
 
@@ -83,14 +182,9 @@ std::optional<int32_t> classifyOption(const char* element)
         return std::nullopt;
     }
     const char* name = element + 1;
-    static const struct {
-        const char* name;
-        int32_t bit;
-    } named[] = {{"Be", Be}, {"Bu", Bu}, {"Ch", Ch}, {"Re", Re}, {"Lp", Lp},
-                 {"Hp", Hp}, {"Bp", Bp}, {"Bs", Bs}, {"Ap", Ap}};
-    for (const auto& option : named)
-        if (std::strcmp(name, option.name) == 0)
-            return option.bit;
+    for (const OptionRule& option : optionRules)
+        if (!isLetter(option) && std::strcmp(name, option.text) == 0)
+            return option.flag;
     int32_t bits = 0;
     for (const char* c = name; *c != '\0'; ++c) {
         const int32_t bit = letterOptionBit(*c);
@@ -136,56 +230,9 @@ bool parseDesignArguments(const char* const* vector, DesignOptions& options)
         if (!bits)
             return false;
         ++k;
-        // Arguments are taken in this order whatever the order of the letters.
-        if (*bits & Ch) {
-            const auto ripple = numberArgument(vector[k]);
-            if (!ripple)
+        for (const OptionRule& option : optionRules)
+            if ((*bits & option.flag) != 0 && !takeArgument(option.argument, vector, k, options))
                 return false;
-            options.rippleDb = *ripple;
-            ++k;
-        }
-        if (*bits & a) {
-            const auto first = numberArgument(vector[k]);
-            if (!first)
-                return false;
-            options.alpha1 = *first;
-            ++k;
-            if (vector[k] != nullptr && vector[k][0] != '-') {
-                options.alpha2 = *numberArgument(vector[k]);
-                ++k;
-            } else {
-                options.alpha2 = options.alpha1;
-            }
-        }
-        if (*bits & Z) {
-            const auto frequency = numberArgument(vector[k]);
-            if (!frequency)
-                return false;
-            options.alphaZ = *frequency;
-            ++k;
-        }
-        if (*bits & o) {
-            const auto order = integerArgument(vector[k]);
-            if (!order)
-                return false;
-            options.filterOrder = *order;
-            ++k;
-        }
-        if (*bits & p) {
-            for (; vector[k] != nullptr && startsWithDigit(vector[k]); ++k) {
-                int32_t index = readInteger(vector[k]);
-                if (index < 0 || index > maxPoleIndex)
-                    index = maxPoleIndex;
-                options.poleSelection |= uint32_t{1} << index;
-            }
-        }
-        if (*bits & Re) {
-            const auto q = numberArgument(vector[k]);
-            if (!q)
-                return false;
-            options.resonatorQ = *q;
-            ++k;
-        }
         options.designFlags |= *bits;
     }
     return true;
@@ -203,22 +250,23 @@ bool validateOptions(DesignOptions& options)
 {
     options.optionsValid = true;
     const int32_t flags = options.designFlags;
-    if (!exactlyOne(flags, Be | Bu | Ch | Re))
+    if (!exactlyOne(flags, BesselFlag | ButterworthFlag | ChebyshevFlag | ResonatorFlag))
         reportOptionProblem(options, "must specify exactly one of -Be, -Bu, -Ch, -Re");
-    if (flags & Re) {
-        if (!exactlyOne(flags, Bp | Bs | Ap))
+    if (flags & ResonatorFlag) {
+        if (!exactlyOne(flags, BandPassFlag | BandStopFlag | AllPassFlag))
             reportOptionProblem(options, "must specify exactly one of -Bp, -Bs, -Ap with -Re");
-        if (flags & (Lp | Hp | o | p | w | z))
+        if (flags &
+            (LowPassFlag | HighPassFlag | OrderFlag | PoleListFlag | NoPrewarpFlag | MatchedZFlag))
             reportOptionProblem(options, "can't use -Lp, -Hp, -o, -p, -w, -z with -Re");
     } else {
-        if (!exactlyOne(flags, Lp | Hp | Bp | Bs))
+        if (!exactlyOne(flags, LowPassFlag | HighPassFlag | BandPassFlag | BandStopFlag))
             reportOptionProblem(options, "must specify exactly one of -Lp, -Hp, -Bp, -Bs");
-        if (flags & Ap)
+        if (flags & AllPassFlag)
             reportOptionProblem(options, "-Ap implies -Re");
-        if (flags & o) {
+        if (flags & OrderFlag) {
             if (options.filterOrder < 1 || options.filterOrder > maxFilterOrder)
                 reportOptionProblem(options, "order must be in range 1 .. %d", maxFilterOrder);
-            if ((flags & p) && poleIndexBeyondOrder(options.poleSelection, options.filterOrder))
+            if ((flags & PoleListFlag) && poleIndexBeyondOrder(options.poleSelection, options.filterOrder))
                 reportOptionProblem(options, "order=%d, so args to -p must be in range 0 .. %d",
                                     options.filterOrder,
                                     static_cast<int32_t>(static_cast<uint32_t>(options.filterOrder) - 1u));
@@ -226,15 +274,15 @@ bool validateOptions(DesignOptions& options)
             reportOptionProblem(options, "must specify -o");
         }
     }
-    if (!(flags & a))
+    if (!(flags & CornersFlag))
         reportOptionProblem(options, "must specify -a");
     return options.optionsValid;
 }
 
 void applyOptionDefaults(DesignOptions& options)
 {
-    if (!(options.designFlags & p))
+    if (!(options.designFlags & PoleListFlag))
         options.poleSelection = ~uint32_t{0};
-    if (!(options.designFlags & (Bp | Bs)))
+    if (!(options.designFlags & (BandPassFlag | BandStopFlag)))
         options.alpha2 = options.alpha1;
 }

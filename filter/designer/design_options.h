@@ -6,32 +6,31 @@
 #include <cstdio>
 #include <optional>
 
-// Bits of DesignOptions::designFlags, named after the option text that sets
-// each one.
-namespace designOption {
-inline constexpr int32_t Be = 0x0001; // Bessel prototype
-inline constexpr int32_t Bu = 0x0002; // Butterworth prototype
-inline constexpr int32_t Ch = 0x0004; // Chebyshev prototype, takes the ripple
-inline constexpr int32_t Re = 0x0008; // 2-pole resonator, takes Q
-inline constexpr int32_t Lp = 0x0010;
-inline constexpr int32_t Hp = 0x0020;
-inline constexpr int32_t Bp = 0x0040;
-inline constexpr int32_t Bs = 0x0080;
-inline constexpr int32_t Ap = 0x0100; // all-pass, resonator only
-inline constexpr int32_t a = 0x0200;  // corner frequencies, one or two numbers
-inline constexpr int32_t l = 0x0400;  // accepted, changes nothing
-inline constexpr int32_t o = 0x0800;  // order
-inline constexpr int32_t p = 0x1000;  // keep only the listed prototype poles
-inline constexpr int32_t w = 0x2000;  // no pre-warping
-inline constexpr int32_t z = 0x4000;  // matched z-transform
-inline constexpr int32_t Z = 0x8000;  // additional z-plane zero pair, takes its frequency
-} // namespace designOption
+// Bits of DesignOptions::designFlags, one for each option element.
+enum DesignFlag : int32_t {
+    BesselFlag = 0x0001,      // -Be: Bessel prototype
+    ButterworthFlag = 0x0002, // -Bu: Butterworth prototype
+    ChebyshevFlag = 0x0004,   // -Ch <ripple>: Chebyshev prototype
+    ResonatorFlag = 0x0008,   // -Re <Q>: 2-pole resonator
+    LowPassFlag = 0x0010,     // -Lp
+    HighPassFlag = 0x0020,    // -Hp
+    BandPassFlag = 0x0040,    // -Bp
+    BandStopFlag = 0x0080,    // -Bs
+    AllPassFlag = 0x0100,     // -Ap: resonator only
+    CornersFlag = 0x0200,     // letter a <alpha1> [<alpha2>]: corner frequencies
+    ListFlag = 0x0400,        // letter l: accepted, changes nothing
+    OrderFlag = 0x0800,       // letter o <order>
+    PoleListFlag = 0x1000,    // letter p <n1> <n2> ...: keep only the listed prototype poles
+    NoPrewarpFlag = 0x2000,   // letter w: no pre-warping
+    MatchedZFlag = 0x4000,    // letter z: matched z-transform
+    ExtraZeroFlag = 0x8000,   // letter Z <alphaZ>: additional z-plane zero pair
+};
 
 inline constexpr int32_t maxFilterOrder = 10;
 inline constexpr int32_t maxPoleIndex = 31;
 
 struct DesignOptions {
-    int32_t designFlags;    // designOption bits given; cleared by every parse
+    int32_t designFlags;    // DesignFlag bits given; cleared by every parse
     int32_t filterOrder;    // -o; cleared by every parse
     uint32_t poleSelection; // bit k keeps the k-th left-half-plane candidate; cleared by every parse
     double rippleDb;        // -Ch: pass-band ripple in dB, negative

@@ -5,8 +5,6 @@
 
 #include "host/platform_math.h"
 
-using namespace designOption;
-
 const ComplexValue besselPoleTable[besselPoleCount] = {
     {-1.0, 0.0},
     {-1.10160133059, 0.636009824757},
@@ -40,24 +38,29 @@ const ComplexValue besselPoleTable[besselPoleCount] = {
     {-0.865756901707, 2.29260483098},
 };
 
-bool appendPole(PoleZeroSet& set, ComplexValue pole)
+namespace {
+
+// Appends to one of the set's tables; the table is named in the message.
+bool appendRoot(ComplexValue (&roots)[poleZeroCapacity], int32_t& count, ComplexValue root, const char* what)
 {
-    if (set.poleCount >= poleZeroCapacity) {
-        std::fprintf(stderr, "vorkel: no room for more than %d poles\n", poleZeroCapacity);
+    if (count >= poleZeroCapacity) {
+        std::fprintf(stderr, "vorkel: no room for more than %d %s\n", poleZeroCapacity, what);
         return false;
     }
-    set.poles[set.poleCount++] = pole;
+    roots[count++] = root;
     return true;
+}
+
+} // namespace
+
+bool appendPole(PoleZeroSet& set, ComplexValue pole)
+{
+    return appendRoot(set.poles, set.poleCount, pole, "poles");
 }
 
 bool appendZero(PoleZeroSet& set, ComplexValue zero)
 {
-    if (set.zeroCount >= poleZeroCapacity) {
-        std::fprintf(stderr, "vorkel: no room for more than %d zeros\n", poleZeroCapacity);
-        return false;
-    }
-    set.zeros[set.zeroCount++] = zero;
-    return true;
+    return appendRoot(set.zeros, set.zeroCount, zero, "zeros");
 }
 
 bool offerPole(ComplexValue candidate, uint32_t& selection, PoleZeroSet& set)
@@ -77,7 +80,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
     uint32_t selection = options.poleSelection;
     const int32_t n = options.filterOrder;
 
-    if (options.designFlags & Be) {
+    if (options.designFlags & BesselFlag) {
         int32_t i = n * n / 4;
         if (n % 2 != 0 && !offerPole(besselPoleTable[i++], selection, set))
             return false;
@@ -87,7 +90,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
                 return false;
     }
 
-    if (options.designFlags & (Bu | Ch)) {
+    if (options.designFlags & (ButterworthFlag | ChebyshevFlag)) {
         // 2n points evenly round the unit circle; n of them lie in the left half.
         for (int32_t i = 0; i < 2 * n; ++i) {
             const double theta = n % 2 != 0 ? i * pi / n : (i + 0.5) * pi / n;
@@ -96,7 +99,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
         }
     }
 
-    if (options.designFlags & Ch) {
+    if (options.designFlags & ChebyshevFlag) {
         if (!(options.rippleDb < 0.0)) {
             std::fprintf(stderr, "vorkel: Chebyshev ripple is %g dB; must be .lt. 0.0\n", options.rippleDb);
             return false;
@@ -122,7 +125,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
 bool transformBand(const DesignOptions& options, SPlaneState& state)
 {
     const int32_t flags = options.designFlags;
-    if (flags & (w | z)) {
+    if (flags & (NoPrewarpFlag | MatchedZFlag)) {
         state.prewarpedAlpha1 = options.alpha1;
         state.prewarpedAlpha2 = options.alpha2;
     } else {
@@ -137,13 +140,13 @@ bool transformBand(const DesignOptions& options, SPlaneState& state)
     const int32_t m = set.poleCount;
     set.zeroCount = 0;
 
-    if (flags & Lp) {
+    if (flags & LowPassFlag) {
         // s -> s / omega1: the poles scale by omega1, no finite zeros.
         for (int32_t i = 0; i < m; ++i)
             set.poles[i] = cxMul(set.poles[i], {omega1, 0.0});
         return true;
     }
-    if (flags & Hp) {
+    if (flags & HighPassFlag) {
         // s -> omega1 / s: poles invert, every pole brings a zero at 0.
         for (int32_t i = 0; i < m; ++i) {
             set.poles[i] = cxDiv({omega1, 0.0}, set.poles[i]);
@@ -156,7 +159,7 @@ bool transformBand(const DesignOptions& options, SPlaneState& state)
     // Band-pass s -> (s^2 + w0^2) / (bw s) and band-stop s -> bw s / (s^2 + w0^2):
     // each prototype pole p gives the two roots hba (1 +- sqrt(1 - (w0/hba)^2)),
     // hba = p bw / 2 (band-pass) or bw / (2 p) (band-stop).
-    const bool bandStop = (flags & Bs) != 0;
+    const bool bandStop = (flags & BandStopFlag) != 0;
     const double omega0 = std::sqrt(omega2 * omega1);
     const double bw = omega2 - omega1;
     ComplexValue lower[poleZeroCapacity];

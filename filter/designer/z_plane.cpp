@@ -69,16 +69,26 @@ bool searchPoleAngle(double theta, double lo, double hi, PoleZeroSet& set, Compl
 
 ComplexValue bilinearPoint(ComplexValue s) { return cxDiv(cxAdd({2.0, 0.0}, s), cxSub({2.0, 0.0}, s)); }
 
+namespace {
+
+// Every finite root of the s-plane set, mapped to the z-plane.
+void mapRoots(const PoleZeroSet& sPlane, PoleZeroSet& zPlane, ComplexValue (*map)(ComplexValue))
+{
+    zPlane.poleCount = sPlane.poleCount;
+    zPlane.zeroCount = sPlane.zeroCount;
+    for (int32_t i = 0; i < sPlane.poleCount; ++i)
+        zPlane.poles[i] = map(sPlane.poles[i]);
+    for (int32_t i = 0; i < sPlane.zeroCount; ++i)
+        zPlane.zeros[i] = map(sPlane.zeros[i]);
+}
+
+} // namespace
+
 bool mapBilinear(const PoleZeroSet& sPlane, PoleZeroSet& zPlane)
 {
     // z = (2 + s) / (2 - s) with s in units of the sample rate; the zeros at
     // infinity land at z = -1.
-    zPlane.poleCount = sPlane.poleCount;
-    zPlane.zeroCount = sPlane.zeroCount;
-    for (int32_t i = 0; i < sPlane.poleCount; ++i)
-        zPlane.poles[i] = bilinearPoint(sPlane.poles[i]);
-    for (int32_t i = 0; i < sPlane.zeroCount; ++i)
-        zPlane.zeros[i] = bilinearPoint(sPlane.zeros[i]);
+    mapRoots(sPlane, zPlane, bilinearPoint);
     while (zPlane.zeroCount < zPlane.poleCount)
         if (!appendZero(zPlane, {-1.0, 0.0}))
             return false;
@@ -88,12 +98,7 @@ bool mapBilinear(const PoleZeroSet& sPlane, PoleZeroSet& zPlane)
 bool mapMatchedZ(const PoleZeroSet& sPlane, PoleZeroSet& zPlane)
 {
     // z = e^s for every finite root; zeros at infinity stay there.
-    zPlane.poleCount = sPlane.poleCount;
-    zPlane.zeroCount = sPlane.zeroCount;
-    for (int32_t i = 0; i < sPlane.poleCount; ++i)
-        zPlane.poles[i] = cxExp(sPlane.poles[i]);
-    for (int32_t i = 0; i < sPlane.zeroCount; ++i)
-        zPlane.zeros[i] = cxExp(sPlane.zeros[i]);
+    mapRoots(sPlane, zPlane, cxExp);
     return true;
 }
 

@@ -6,8 +6,6 @@
 
 #include "tests/filter/designer_run.h"
 
-using namespace designOption;
-
 namespace {
 
 const std::string usage =
@@ -89,15 +87,22 @@ TEST(DesignOptions, AcceptedVectorsAndWhatTheySet)
         int32_t order;
         double alpha1, alpha2;
     } cases[] = {
-        {"-Bu -Lp -o 2 -a 0.1", Bu | Lp | o | a, 2, 0.1, 0.1},
-        {"-Bu -Lp -o 2 -a 0.1 - -w", Bu | Lp | o | a | w, 2, 0.1, 0.1}, // a lone "-" adds nothing
-        {"-Bu -Lp -lwz -o 2 -a 0.1", Bu | Lp | l | w | z | o | a, 2, 0.1, 0.1},
-        {"-Bu -Bp -oa 0.1 0.2 3", Bu | Bp | o | a, 3, 0.1, 0.2},             // frequencies before the order
-        {"-Bu -Bp -o 2 -a 0.1 0.2 -a 0.15", Bu | Bp | o | a, 2, 0.15, 0.15}, // the second -a replaces both
-        {"-Bu -Bp -o 2 -o 3 -a 0.1 0.2", Bu | Bp | o | a, 3, 0.1, 0.2},
-        {"-Bu -Lp -o 2.9 -a 0.1junk 0.3", Bu | Lp | o | a, 2, 0.1, 0.1}, // atoi and atof readings; no -Bp/-Bs
-        {"-Re 5 -Ap -l -a 0.1", Re | Ap | l | a, 0, 0.1, 0.1},
-        {"-Re 5 -Bp -Z 0.3 -a 0.1", Re | Bp | Z | a, 0, 0.1, 0.1},
+        {"-Bu -Lp -o 2 -a 0.1", ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag, 2, 0.1, 0.1},
+        {"-Bu -Lp -o 2 -a 0.1 - -w", // a lone "-" adds nothing
+         ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag | NoPrewarpFlag, 2, 0.1, 0.1},
+        {"-Bu -Lp -lwz -o 2 -a 0.1",
+         ButterworthFlag | LowPassFlag | ListFlag | NoPrewarpFlag | MatchedZFlag | OrderFlag | CornersFlag,
+         2, 0.1, 0.1},
+        {"-Bu -Bp -oa 0.1 0.2 3", // frequencies before the order
+         ButterworthFlag | BandPassFlag | OrderFlag | CornersFlag, 3, 0.1, 0.2},
+        {"-Bu -Bp -o 2 -a 0.1 0.2 -a 0.15", // the second -a replaces both
+         ButterworthFlag | BandPassFlag | OrderFlag | CornersFlag, 2, 0.15, 0.15},
+        {"-Bu -Bp -o 2 -o 3 -a 0.1 0.2",
+         ButterworthFlag | BandPassFlag | OrderFlag | CornersFlag, 3, 0.1, 0.2},
+        {"-Bu -Lp -o 2.9 -a 0.1junk 0.3", // atoi and atof readings; no -Bp/-Bs
+         ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag, 2, 0.1, 0.1},
+        {"-Re 5 -Ap -l -a 0.1", ResonatorFlag | AllPassFlag | ListFlag | CornersFlag, 0, 0.1, 0.1},
+        {"-Re 5 -Bp -Z 0.3 -a 0.1", ResonatorFlag | BandPassFlag | ExtraZeroFlag | CornersFlag, 0, 0.1, 0.1},
     };
     for (const auto& c : cases) {
         const DesignerRun run = runDesigner(c.line);
@@ -131,12 +136,12 @@ TEST(DesignOptions, ArgumentsOfTheValueOptions)
 
 TEST(DesignOptions, ClassificationOfSingleElements)
 {
-    EXPECT_EQ(classifyOption("-Bp"), Bp);
-    EXPECT_EQ(classifyOption("-lwz"), l | w | z);
-    EXPECT_EQ(classifyOption("-Z"), Z);
+    EXPECT_EQ(classifyOption("-Bp"), BandPassFlag);
+    EXPECT_EQ(classifyOption("-lwz"), ListFlag | NoPrewarpFlag | MatchedZFlag);
+    EXPECT_EQ(classifyOption("-Z"), ExtraZeroFlag);
     EXPECT_EQ(classifyOption("-"), 0);
     EXPECT_EQ(letterOptionBit('q'), 0);
-    EXPECT_EQ(letterOptionBit('o'), o);
+    EXPECT_EQ(letterOptionBit('o'), OrderFlag);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(classifyOption("-BuLp"));
     EXPECT_FALSE(numberArgument(nullptr));
@@ -161,5 +166,5 @@ TEST(DesignOptions, AnEmptyVectorIsParsedFromItsFirstSlot)
     // Element 0 is the program name whatever it says.
     const char* named[] = {"-Re", "-Bu", "-Lp", "-o", "2", "-a", "0.1", nullptr};
     EXPECT_NE(designFilter(named), nullptr);
-    EXPECT_EQ(designerState().options.designFlags, Bu | Lp | o | a);
+    EXPECT_EQ(designerState().options.designFlags, ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag);
 }
