@@ -5,16 +5,8 @@
 # memory, beside the I/O floor (reading the file and writing its bytes once).
 # Then once: a file past 2 GiB decimates correctly.
 #   bench/decimate.sh [ROUNDS]      (work files under $TMPDIR, removed after)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps bench
 rounds=${1:-3}
-python=/usr/bin/python3
-
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSIGPLUG_TESTS=OFF >/dev/null
-cmake --build build-bench -j8 >/dev/null
-work=$(mktemp -d -t sigplug-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/prepare.sh" sigplug_runner sigplug
 
 # Through the sheet runner. Sets cmd to the command.
 decimate_command() { # FILE D C
@@ -31,7 +23,7 @@ timed() { # LABEL COMMAND...: appends "LABEL seconds KiB" to $work/times
 }
 
 echo "making a 1 GiB two-channel signal ..."
-$python bench/make_signal.py "$work/sig.raw" $((1 << 30)) 2
+$python bench/decimate_signal.py "$work/sig.raw" $((1 << 30)) 2
 : >"$work/times"
 for ((r = 1; r <= rounds; r++)); do
   timed floor dd if="$work/sig.raw" of="$work/copy.raw" bs=1M status=none
@@ -62,7 +54,7 @@ rm -f "$work/sig.raw" "$work/sigdec.bin"
 # run over the file's last 64 MiB, which starts on a kept frame.
 big=$(((9 << 28) + 3))
 echo "making a $big-byte two-channel signal ..."
-$python bench/make_signal.py "$work/big.raw" $big 2
+$python bench/decimate_signal.py "$work/big.raw" $big 2
 kept=$(decimate "$work/big.raw" 2 2 | sed 's/.* = //')
 frames=$((big / 4))
 [ "$kept" -eq $((frames / 3)) ] || { echo "past 2 GiB: $kept frames kept, expected $((frames / 3))"; exit 1; }
@@ -72,4 +64,4 @@ tail -c +$((shift_frames * 4 + 1)) "$work/big.raw" >"$work/tail.raw"
 rm -f "$work/big.raw"
 decimate "$work/tail.raw" 2 2 >/dev/null
 echo -n "past 2 GiB: $kept frames kept, output $((big / 3)) bytes; "
-$python bench/compare_tail.py "$work/bigdec.bin" "$work/taildec.bin" 4 $((shift_frames / 3))
+$python bench/decimate_tail.py "$work/bigdec.bin" "$work/taildec.bin" 4 $((shift_frames / 3))

@@ -6,8 +6,9 @@
                  the same segments                        (target: faster)
 
 Each pair is timed interleaved, several rounds, best round kept, since the
-machine may be busy with other work. Run with the interpreter that has numpy
-and scipy:  /usr/bin/python3 bench/python_binding.py
+machine may be busy with other work. bench/python_binding.sh builds the
+libraries and runs it; on its own, with the interpreter that has numpy and
+scipy:  /usr/bin/python3 bench/python_binding.py
 It times the package of this tree over the Release build's libraries in
 build/lib, or those that SIGPLUG_LIB_DIR names.
 """
@@ -43,9 +44,6 @@ def call_overhead():
 
 
 def psd_throughput():
-    if "PSD" not in sigplug.functions():
-        print("PSD             skipped: not registered in this build of the plug-in")
-        return
     from scipy import signal
 
     rows, n, d = 2**22, 4096, 2049  # segment starts coincide: (rows - n) / (d - 1) = 2046

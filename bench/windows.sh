@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build under Wine against the Linux build, whole processes
-# through the runner (bench/windows_vs_linux.py). Usage: bench/windows.sh [ROUNDS]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# The Windows build: a PSD job and MakeFilter's band pass through sigplug.exe
+# under Wine against the Linux build, whole processes (bench/windows.py).
+# build-win/ is configured as scripts/wine-leg configures it.
+#   bench/windows.sh [ROUNDS]
+source "$(dirname "$0")/prepare.sh" sigplug_runner sigplug
 scripts/install-deps windows
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSIGPLUG_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target sigplug_runner sigplug >/dev/null
-cmake -S . -B build-win --toolchain cmake/i686-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DSIGPLUG_TESTS=OFF >/dev/null
-cmake --build build-win -j "$(nproc)" --target sigplug_runner sigplug >/dev/null
-/usr/bin/python3 bench/windows_vs_linux.py build-bench/bin/sigplug build-win "${1:-5}"
+configure build-win --toolchain cmake/i686-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release
+build build-win sigplug_runner sigplug
+$python bench/windows.py build-bench/bin/sigplug build-win "${1:-5}"

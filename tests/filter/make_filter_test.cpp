@@ -299,7 +299,7 @@ TEST_F(MakeFilterFunction, OutputMatchesScipyLfilterOfTheDesign)
         inputs.push_back(b);
         inputs.push_back(den);
     }
-    const auto expected = runOracle("filter/filter_oracle.py", inputs);
+    const auto expected = runOracle("filter/make_filter_oracle.py", inputs);
     ASSERT_EQ(expected.size(), outputs.size());
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         ASSERT_EQ(expected[k].size(), x.size());

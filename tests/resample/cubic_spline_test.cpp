@@ -117,7 +117,7 @@ TEST_F(CubicSpline, AgreesWithScipyClampedAndNaturalSplines)
         extra.insert(extra.end(), c.positions.begin(), c.positions.end());
         inputs.push_back(extra);
     }
-    const auto expected = runOracle("resample/spline_oracle.py", inputs);
+    const auto expected = runOracle("resample/cubic_spline_oracle.py", inputs);
     ASSERT_EQ(expected.size(), 2 * cases.size());
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];

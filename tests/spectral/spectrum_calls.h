@@ -7,7 +7,7 @@
 #include "spectral/two_channel_spectra.h"
 #include "tests/support/plugin_test.h"
 
-// The numbering of spectra_oracle.py.
+// The numbering of spectral_oracle.py.
 enum class Estimator { PowerSpectrum = 0, PSD = 1, CrossSpectrum = 2, TransferFunction = 3, Coherence = 4 };
 
 inline const char* estimatorName(Estimator e)

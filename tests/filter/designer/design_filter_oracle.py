@@ -12,7 +12,7 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/support")
+sys.path.insert(0, __file__.rsplit("/", 3)[0] + "/support")
 import oracle_io  # noqa: E402
 
 (frequencies,) = oracle_io.read_inputs()

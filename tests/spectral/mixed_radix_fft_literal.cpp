@@ -1,4 +1,4 @@
-#include "tests/spectral/fft_literal_reference.h"
+#include "tests/spectral/mixed_radix_fft_literal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -55,7 +55,7 @@ TEST_F(SpectraAgainstScipy, WelchCsdAndCoherenceOnRandomSignals)
         xs.insert(xs.end(), x.begin(), x.end());
         zs.insert(zs.end(), z.begin(), z.end());
     }
-    const auto expected = runOracle("spectral/spectra_oracle.py", {table, xs, zs});
+    const auto expected = runOracle("spectral/spectral_oracle.py", {table, xs, zs});
     ASSERT_EQ(expected.size(), 1u);
     std::size_t at = 0;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/filter/designer_run.h"
+#include "tests/filter/designer/designer_run.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ sigplug reads 2^24 float64 samples with ReadBin and runs PSD (n 4096,
 d 8191, Hanning); Python reads the same file with numpy.fromfile and runs
 scipy.signal.welch on the same segments (hop 2048). Both results are
 compared first; then the runs are interleaved and the best of each gives
-the ratio. Usage: psd_job.py SIGPLUG [ROUNDS]"""
+the ratio. Usage: spectral.py SIGPLUG [ROUNDS]"""
 import os
 import subprocess
 import sys

@@ -1,4 +1,4 @@
-#include "tests/filter/designer_run.h"
+#include "tests/filter/designer/designer_run.h"
 
 #include <sstream>
 

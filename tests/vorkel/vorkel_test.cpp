@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/filter/designer_run.h"
+#include "tests/filter/designer/designer_run.h"
 #include "tests/support/run_program.h"
 
 namespace {

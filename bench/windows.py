@@ -2,7 +2,7 @@
 processes through each build's sheet runner: a PSD job (2^24 float64
 samples through ReadBin, n 4096, d 8191, Hanning) and MakeFilter's order-10
 Butterworth band pass on 10^7 samples. Rounds are interleaved; the medians
-give the ratios. Usage: windows_vs_linux.py LINUX_RUNNER WINDOWS_BUILD [ROUNDS]"""
+give the ratios. Usage: windows.py LINUX_RUNNER WINDOWS_BUILD [ROUNDS]"""
 import os
 import statistics
 import struct

@@ -6,7 +6,7 @@ fromfile/tofile or scipy.io.wavfile doing the same, and a bare copy of the
 file's bytes (dd) as the floor. Every run starts after sync and a pause,
 the contenders interleaved in rotating order; medians, ranges and peak RSS.
 
-  datafiles_bench.py BUILD_DIR [ROUNDS] [PAUSE_SECONDS]"""
+  datafiles.py BUILD_DIR [ROUNDS] [PAUSE_SECONDS]"""
 import filecmp
 import os
 import shutil
