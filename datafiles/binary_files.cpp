@@ -1,15 +1,13 @@
 #include "datafiles/binary_files.h"
 
 #include <bit>
-#include <cstdio>
 #include <limits>
 
 #include "datafiles/block_transfer.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
 
@@ -62,7 +60,7 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     if (!allocateResult(result, rows, cols, complex))
         return InsufficientMemory;
 
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
     if (!isSampleType(code))
@@ -115,29 +113,28 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
             return InsufficientMemory;
     }
 
-    BufferedFile file = openFile(fn->text, append ? "ab" : "wb");
-    if (!file)
+    BinaryFile file = append ? BinaryFile::openToAppend(fn->text) : BinaryFile::openToReplace(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     bool written = false;
     if (straight) {
-        const auto bytes = static_cast<std::size_t>(elements * width);
-        written = std::fwrite(X->realColumns[0], 1, bytes, file.get()) == bytes;
+        const int64_t bytes = elements * width;
+        written = file.writeFully(X->realColumns[0], static_cast<std::size_t>(bytes)) == bytes;
     } else {
         // A real X has no imaginary parts: the complex types store 0 for them.
         dispatchSampleType(type, [&](auto t) {
-            written = writeElements<decltype(t)::value>(file.get(), block.get(), elements, X->cols, X->realColumns,
+            written = writeElements<decltype(t)::value>(file, block.get(), elements, X->cols, X->realColumns,
                                                         X->imagColumns);
         });
     }
-    // Buffered bytes can still fail to reach the file when it is closed.
-    const bool closed = closeFile(file);
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }
 
 uint32_t FileLen(ComplexScalar* result, const HostString* fn)
 {
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
     const int64_t length = file.length();

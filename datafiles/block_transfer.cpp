@@ -12,7 +12,7 @@ WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width)
     return takeWorkingArray<unsigned char>(elementsPerBlock(count, width) * width);
 }
 
-SpanReader::SpanReader(PlatformFile& file, int64_t offset) : file_(file), offset_(offset) {}
+SpanReader::SpanReader(BinaryFile& file, int64_t offset) : file_(file), offset_(offset) {}
 
 void SpanReader::next(unsigned char* out, int64_t bytes)
 {

@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/working_memory.h"
 
 // The working block's size, whatever the matrix's: large enough that each
@@ -31,7 +30,7 @@ class SpanReader {
 public:
     // A negative offset lies beyond any file: the whole span reads as 0, and
     // so does what lies past the largest file offset.
-    SpanReader(PlatformFile& file, int64_t offset);
+    SpanReader(BinaryFile& file, int64_t offset);
 
     // Fills out with the span's next bytes; what the file does not hold, or
     // a failing read does not deliver, is 0. Once the file has ended nothing
@@ -43,7 +42,7 @@ public:
     int64_t bytesRead() const { return read_; }
 
 private:
-    PlatformFile& file_;
+    BinaryFile& file_;
     int64_t offset_; // of the next piece; -1 once nothing more is read
     int64_t read_ = 0;
     bool failed_ = false;
@@ -65,10 +64,10 @@ void readElements(SpanReader& reader, unsigned char* block, int64_t count, int64
     }
 }
 
-// Writes count elements of a matrix of cols columns as the type; false at
-// the first block the stream does not take whole.
+// Writes count elements of a matrix of cols columns as the type at the
+// file's position; false at the first block the file does not take whole.
 template <SampleType Type>
-bool writeElements(std::FILE* stream, unsigned char* block, int64_t count, int32_t cols, const double* const* real,
+bool writeElements(BinaryFile& file, unsigned char* block, int64_t count, int32_t cols, const double* const* real,
                    const double* const* imag)
 {
     constexpr int64_t width = sampleWidth(Type);
@@ -76,8 +75,7 @@ bool writeElements(std::FILE* stream, unsigned char* block, int64_t count, int32
     for (int64_t first = 0; first < count; first += perBlock) {
         const int64_t n = std::min(perBlock, count - first);
         encodeSampleBlock<Type>(real, imag, first, n, cols, block);
-        const auto bytes = static_cast<std::size_t>(n * width);
-        if (std::fwrite(block, 1, bytes, stream) != bytes)
+        if (file.writeFully(block, static_cast<std::size_t>(n * width)) != n * width)
             return false;
     }
     return true;

@@ -7,10 +7,10 @@
 #include "datafiles/little_endian.h"
 #include "datafiles/low_pass6.h"
 #include "datafiles/low_pass6_run.h"
-#include "host/platform.h"
 #include "datafiles/round_to_int16.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
+#include "host/file.h"
 #include "host/working_memory.h"
 
 namespace {
@@ -56,12 +56,12 @@ void copyFrame(unsigned char* to, const unsigned char* from, int64_t frameBytes)
 
 // Whole transfers: false when a request fails or moves nothing before all
 // bytes are moved.
-bool readWhole(PlatformFile& file, unsigned char* buffer, int64_t bytes, int64_t offset)
+bool readWhole(BinaryFile& file, unsigned char* buffer, int64_t bytes, int64_t offset)
 {
     return file.readFullyAt(buffer, static_cast<std::size_t>(bytes), offset) == bytes;
 }
 
-bool writeWhole(PlatformFile& file, const unsigned char* buffer, int64_t bytes, int64_t offset)
+bool writeWhole(BinaryFile& file, const unsigned char* buffer, int64_t bytes, int64_t offset)
 {
     return file.writeFullyAt(buffer, static_cast<std::size_t>(bytes), offset) == bytes;
 }
@@ -123,7 +123,7 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
     // Cutoff at a third of the new sample rate.
     const LowPass6 filter = lowPass6((1.0 / static_cast<double>(factor)) * (1.0 / 3.0));
 
-    PlatformFile input = PlatformFile::openForReading(name);
+    BinaryFile input = BinaryFile::openForReading(name);
     if (!input.isOpen())
         return ErrorOpeningFile;
     const int64_t length = input.length();
@@ -131,7 +131,7 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
         return InsufficientMemory;
     const int64_t frames = length / channels / 2;
 
-    PlatformFile temporary = PlatformFile::createTemporary(temporaryName.get());
+    BinaryFile temporary = BinaryFile::createTemporary(temporaryName.get());
     if (!temporary.isOpen())
         return ErrorOpeningFile;
     if (!temporary.setLength(length))
@@ -191,7 +191,7 @@ int64_t decimateFile(const char* name, int64_t factor, int32_t channels, int64_t
     // The kept frames to the output. The output is floor(L / M) bytes long;
     // what follows the last whole frame is zero, whatever an earlier file of
     // that name held there.
-    PlatformFile output = PlatformFile::openForWriting(outputName.get());
+    BinaryFile output = BinaryFile::openForWriting(outputName.get());
     if (!output.isOpen())
         return ErrorOpeningFile;
     if (!output.setLength(kept * frameBytes) || !output.setLength(length / factor))

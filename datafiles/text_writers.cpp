@@ -9,7 +9,7 @@
 #include "datafiles/float_format.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
+#include "host/file.h"
 
 namespace {
 
@@ -50,17 +50,16 @@ bool buildFormat(const ComplexArray& vector, std::size_t limit, std::array<char,
     return true;
 }
 
-BufferedFile openText(const HostString* fn, const ComplexScalar* A)
+TextFile openText(const HostString* fn, const ComplexScalar* A)
 {
-    // Plain "w" and "a" are the text modes of C streams.
-    return openFile(fn->text, truncateToInt32(A->real) == 0 ? "w" : "a");
+    return truncateToInt32(A->real) == 0 ? TextFile::openToReplace(fn->text) : TextFile::openToAppend(fn->text);
 }
 
 // Closes the file; a failure now or earlier is a write error.
-uint32_t finish(BufferedFile& file, bool written)
+uint32_t finish(TextFile& file, bool written)
 {
-    written = written && std::ferror(file.get()) == 0;
-    const bool closed = closeFile(file);
+    written = written && std::ferror(file.stream()) == 0;
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }
 
@@ -73,20 +72,20 @@ double element(const ComplexArray& x, int64_t e)
 
 uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* S)
 {
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
     bool written = true;
     for (double code : codes(*S)) {
         const unsigned char byte = textByte(code);
         if (byte == 0)
             break;
-        if (std::fputc(byte, file.get()) == EOF) {
+        if (std::fputc(byte, file.stream()) == EOF) {
             written = false;
             break;
         }
     }
-    written = written && std::fputc('\n', file.get()) != EOF;
+    written = written && std::fputc('\n', file.stream()) != EOF;
     return finish(file, written);
 }
 
@@ -103,17 +102,17 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     if (perLine < 1)
         return WrongArraySize;
 
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     const int64_t count = X->cols < 1 || X->rows < 1 ? 0 : static_cast<int64_t>(X->rows) * X->cols;
     bool written = true;
     for (int64_t e = 0; e < count && written; ++e) {
-        written = std::fprintf(file.get(), format.data(), element(*X, e)) >= 0;
+        written = std::fprintf(file.stream(), format.data(), element(*X, e)) >= 0;
         // A line ends after every perLine values and after the last one.
         if (written && ((e + 1) % perLine == 0 || e + 1 == count))
-            written = std::fputc('\n', file.get()) != EOF;
+            written = std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written);
 }
@@ -145,8 +144,8 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
         tokens[tokenCount++] = text.data() + start;
     }
 
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     // Columns without a token are not written; tokens beyond X's columns have no value.
@@ -154,8 +153,8 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
     bool written = true;
     for (int32_t j = 0; j < X->rows && written; ++j) {
         for (int64_t k = 0; k < used && written; ++k)
-            written = std::fprintf(file.get(), tokens[k], X->realColumns[k][j]) >= 0;
-        written = written && std::fputc('\n', file.get()) != EOF;
+            written = std::fprintf(file.stream(), tokens[k], X->realColumns[k][j]) >= 0;
+        written = written && std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written);
 }

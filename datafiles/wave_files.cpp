@@ -1,6 +1,5 @@
 #include "datafiles/wave_files.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "datafiles/block_transfer.h"
@@ -9,8 +8,7 @@
 #include "datafiles/wave_header.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
 
@@ -20,10 +18,30 @@ constexpr std::size_t headerBytes = 44;
 
 enum HeaderRow { TagRow, ChannelsRow, RateRow, BitsRow, DataBytesRow, DataOffsetRow, HeaderRows };
 
-bool readStream(void* context, int64_t offset, unsigned char* out, std::size_t count)
+// The header is read field by field, a few bytes at a time; a window of
+// the file serves the fields, as a stream's buffer would, so that a walk
+// over many small chunks costs one request per window, not one per field.
+struct FileWindow {
+    BinaryFile& file;
+    int64_t start = 0;  // of the bytes held
+    int64_t filled = 0; // bytes held
+    unsigned char bytes[4096] = {};
+};
+
+bool readWindowed(void* context, int64_t offset, unsigned char* out, std::size_t count)
 {
-    auto* stream = static_cast<std::FILE*>(context);
-    return seekStream(stream, offset) && std::fread(out, 1, count, stream) == count;
+    auto& window = *static_cast<FileWindow*>(context);
+    const auto wanted = static_cast<int64_t>(count);
+    if (wanted > static_cast<int64_t>(sizeof window.bytes))
+        return window.file.readFullyAt(out, count, offset) == wanted;
+    if (offset < window.start || offset - window.start > window.filled - wanted) {
+        window.start = offset;
+        window.filled = window.file.readFullyAt(window.bytes, sizeof window.bytes, offset);
+        if (window.filled < wanted)
+            return false;
+    }
+    std::memcpy(out, window.bytes + (offset - window.start), count);
+    return true;
 }
 
 int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
@@ -34,14 +52,15 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
 {
     if (!allocateResult(result, HeaderRows, 1))
         return InsufficientMemory;
-    BufferedFile file = openFile(fn->text, "rb");
-    if (!file)
+    BinaryFile file = BinaryFile::openForReading(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
-    const ByteSource source{streamLength(file.get()), file.get(), readStream};
+    FileWindow window{file};
+    const ByteSource source{file.length(), &window, readWindowed};
     WaveHeader header{};
     const ErrorCode code = readWaveHeader(source, header);
-    closeFile(file);
+    file.close();
     if (code != Success)
         return code;
 
@@ -81,7 +100,7 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
 
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
     auto block = takeTransferBlock(samples, width);
@@ -138,14 +157,13 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     std::memcpy(h + 36, "data", 4);
     storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
 
-    BufferedFile file = openFile(fn->text, "wb");
-    if (!file)
+    BinaryFile file = BinaryFile::openToReplace(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
-    bool written = std::fwrite(h, 1, headerBytes, file.get()) == headerBytes;
+    bool written = file.writeFully(h, headerBytes) == static_cast<int64_t>(headerBytes);
     if (written)
-        written = width == 1
-                      ? writeElements<Uchar>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr)
-                      : writeElements<Int16>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr);
-    const bool closed = closeFile(file);
+        written = width == 1 ? writeElements<Uchar>(file, block.get(), samples, data->cols, data->realColumns, nullptr)
+                             : writeElements<Int16>(file, block.get(), samples, data->cols, data->realColumns, nullptr);
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
+#include "host/file.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/run_program.h"
@@ -264,7 +264,7 @@ TEST_F(DecimateFunction, NoTemporaryRemainsAfterSuccessOrFailure)
 TEST_F(DecimateFunction, TemporaryIsExclusiveAndNamelessWhileOpen)
 {
     {
-        PlatformFile temporary = PlatformFile::createTemporary(dir.file("x.tmp").c_str());
+        BinaryFile temporary = BinaryFile::createTemporary(dir.file("x.tmp").c_str());
         ASSERT_TRUE(temporary.isOpen());
         EXPECT_FALSE(fs::exists(dir.file("x.tmp")));
         EXPECT_TRUE(temporary.setLength(10));
@@ -274,7 +274,7 @@ TEST_F(DecimateFunction, TemporaryIsExclusiveAndNamelessWhileOpen)
         EXPECT_EQ(std::memcmp(back, "abc", 3), 0);
     }
     writeFileText(dir.file("x.tmp"), "mine");
-    EXPECT_FALSE(PlatformFile::createTemporary(dir.file("x.tmp").c_str()).isOpen());
+    EXPECT_FALSE(BinaryFile::createTemporary(dir.file("x.tmp").c_str()).isOpen());
     EXPECT_EQ(readFileText(dir.file("x.tmp")), "mine");
 }
 
