@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "datafiles/little_endian.h"
-#include "datafiles/low_pass6.h"
-#include "datafiles/low_pass6_run.h"
-#include "datafiles/round_to_int16.h"
+#include "datafiles/low_pass6/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6_run.h"
+#include "datafiles/low_pass6/round_to_int16.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
 #include "host/file.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datafiles/decimate.h"
-#include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6.h"
 #include "fuzz/harness.h"
 #include "host/error_code.h"
 #include "host/testing_hooks.h"
