@@ -399,8 +399,9 @@ TEST_F(DecimateFunction, MatchesTheModelForEveryBlockSize)
         const int64_t frameBytes = 2 * c.channels;
         for (const int64_t blockBytes :
              {frameBytes, 3 * frameBytes, 7 * frameBytes + 1, 11 * frameBytes, 64 * frameBytes, decimateBlockBytes}) {
-            EXPECT_EQ(decimateFile(input.c_str(), c.factor, c.channels, blockBytes), -model[1][0])
-                << "block " << blockBytes;
+            const DecimationOutcome run = decimateFile(input.c_str(), c.factor, c.channels, blockBytes);
+            EXPECT_EQ(run.code, Success) << "block " << blockBytes;
+            EXPECT_EQ(run.frames, model[1][0]) << "block " << blockBytes;
             EXPECT_EQ(readFileBytes(dir.file("sigdec.bin")), expected) << "block " << blockBytes;
             EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"sig.raw", "sigdec.bin"}));
         }
