@@ -12,6 +12,7 @@
 #include "datafiles/sample_type.h"
 #include "host/file.h"
 #include "host/working_memory.h"
+#include "host/workspace.h"
 
 // The working block's size, whatever the matrix's: large enough that each
 // request costs little beside the bytes it moves, small enough to stay in
@@ -21,9 +22,13 @@ inline constexpr int64_t transferBlockBytes = int64_t{1} << 20;
 // Whole elements of width bytes per block: at least one, no more than count.
 int64_t elementsPerBlock(int64_t count, int64_t width);
 
-// The working block for moving count elements of width bytes; null when the
-// memory cannot be had.
-WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width);
+// The working block for moving count elements of width bytes, as an array
+// of a call's workspace; not asked for when not wanted.
+inline WorkspaceArray transferBlock(WorkingArray<unsigned char>& block, int64_t count, int64_t width,
+                                    bool wanted = true)
+{
+    return {block, elementsPerBlock(count, width) * width, wanted};
+}
 
 // A span of a file from a byte offset on, read piece after piece.
 class SpanReader {

@@ -11,6 +11,7 @@
 #include "host/file.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
+#include "host/workspace.h"
 
 namespace {
 
@@ -44,12 +45,35 @@ bool readWindowed(void* context, int64_t offset, unsigned char* out, std::size_t
     return true;
 }
 
+// The 44 bytes before the samples: the RIFF and format chunks, and the data
+// chunk's header. Every field is known before the file is touched, so the
+// header is written once and never revisited.
+void fillWaveHeader(unsigned char (&h)[headerBytes], int64_t channels, uint32_t sampleRate, int32_t width,
+                    int64_t dataBytes)
+{
+    const int64_t blockAlign = width * channels;
+    std::memcpy(h, "RIFF", 4);
+    storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    storeLittle32(h + 16, 16);
+    storeLittle16(h + 20, 1);
+    storeLittle16(h + 22, static_cast<uint16_t>(channels));
+    storeLittle32(h + 24, sampleRate);
+    storeLittle32(h + 28, static_cast<uint32_t>(blockAlign) * sampleRate);
+    storeLittle16(h + 32, static_cast<uint16_t>(blockAlign));
+    storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
+    std::memcpy(h + 36, "data", 4);
+    storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
+}
+
 int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
 
 } // namespace
 
 uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
 {
+    // The result is asked for before the file is opened
+    // (ReadWavHdrFunction.ErrorCodesInTheirOrder).
     if (!allocateResult(result, HeaderRows, 1))
         return InsufficientMemory;
     BinaryFile file = BinaryFile::openForReading(fn->text);
@@ -98,14 +122,16 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     if (frames < 1)
         return ErrorReadingFile;
 
+    // The result is asked for before the file is opened, the block after it
+    // (ReadWavDatFunction.ErrorCodesInTheirOrder and .BlockIsTakenOnceTheFileIsOpen).
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
-    auto block = takeTransferBlock(samples, width);
-    if (!block)
-        return InsufficientMemory;
+    WorkingArray<unsigned char> block;
+    if (const ErrorCode code = takeWorkspace({transferBlock(block, samples, width)}); code != Success)
+        return code;
 
     // Samples the file does not hold stay 0; so do all of them when the
     // offset cannot be a position. Those of an incomplete last frame are
@@ -124,12 +150,13 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
 {
     const auto sampleRate = static_cast<uint32_t>(truncateToInt64(rate->real));
     const int32_t width = truncateToInt32(datatype->real);
-    if (width != 1 && width != 2)
-        return NoSuchDataType;
-
-    // Refuse what the 16-bit and 32-bit header fields cannot describe.
     const int64_t channels = data->cols < 0 ? 0 : data->cols;
     const int64_t frames = data->rows < 0 ? 0 : data->rows;
+
+    if (width != 1 && width != 2)
+        return NoSuchDataType;
+    // Refuse what the 16-bit and 32-bit header fields cannot describe; each
+    // size is formed once the one before it is known to be small.
     const int64_t blockAlign = width * channels;
     if (channels > 0xFFFF || blockAlign > 0xFFFF)
         return WrongArraySize;
@@ -137,26 +164,15 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     if (dataBytes + 36 > 0xFFFFFFFF)
         return WrongArraySize;
 
-    // The block is taken before the file is opened, so that a failed
-    // allocation leaves an existing file as it was.
+    // The block is taken before the file is opened, so that a refusal leaves
+    // an existing file as it was (WriteWavFunction.RefusalsLeaveAnExistingFileAsItWas).
     const int64_t samples = frames * channels;
-    auto block = takeTransferBlock(samples, width);
-    if (!block)
-        return InsufficientMemory;
-    unsigned char h[headerBytes];
-    std::memcpy(h, "RIFF", 4);
-    storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    storeLittle32(h + 16, 16);
-    storeLittle16(h + 20, 1);
-    storeLittle16(h + 22, static_cast<uint16_t>(channels));
-    storeLittle32(h + 24, sampleRate);
-    storeLittle32(h + 28, static_cast<uint32_t>(blockAlign) * sampleRate);
-    storeLittle16(h + 32, static_cast<uint16_t>(blockAlign));
-    storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
-    std::memcpy(h + 36, "data", 4);
-    storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
+    WorkingArray<unsigned char> block;
+    if (const ErrorCode code = takeWorkspace({transferBlock(block, samples, width)}); code != Success)
+        return code;
 
+    unsigned char h[headerBytes];
+    fillWaveHeader(h, channels, sampleRate, width, dataBytes);
     BinaryFile file = BinaryFile::openToReplace(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
