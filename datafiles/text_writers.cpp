@@ -63,6 +63,32 @@ uint32_t finish(TextFile& file, bool written)
     return written && closed ? Success : ErrorReadingFile;
 }
 
+// WriteForM's format text with the line feed it appends, and its tokens:
+// the runs between blanks, tabs and line feeds, each terminated in place, so
+// that the separators are never written.
+struct ColumnFormats {
+    std::array<char, forMFormatLimit + 2> text{};
+    std::size_t length = 0;
+    std::array<const char*, (forMFormatLimit + 2) / 2> tokens{};
+    std::size_t count = 0;
+
+    void split()
+    {
+        const auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+        text[length++] = '\n';
+        text[length] = '\0';
+        for (std::size_t k = 0; k < length;) {
+            while (k < length && separator(text[k]))
+                text[k++] = '\0';
+            if (k == length)
+                break;
+            tokens[count++] = text.data() + k;
+            while (k < length && !separator(text[k]))
+                ++k;
+        }
+    }
+};
+
 double element(const ComplexArray& x, int64_t e)
 {
     return x.realColumns[e % x.cols][e / x.cols];
@@ -120,40 +146,24 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
 uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
                    const ComplexArray* Fstring)
 {
-    std::array<char, forMFormatLimit + 2> text{};
-    std::size_t length = 0;
-    if (!buildFormat(*Fstring, forMFormatLimit, text, length))
+    ColumnFormats formats;
+    if (!buildFormat(*Fstring, forMFormatLimit, formats.text, formats.length))
         return WrongArraySize;
-    text[length++] = '\n';
-    text[length] = '\0';
-
-    // Tokens are the runs between blanks, tabs and line feeds; each is
-    // terminated in place, so the separators are never written.
-    std::array<const char*, (forMFormatLimit + 2) / 2> tokens{};
-    std::size_t tokenCount = 0;
-    for (std::size_t k = 0; k < length;) {
-        while (k < length && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n'))
-            text[k++] = '\0';
-        if (k == length)
-            break;
-        const std::size_t start = k;
-        while (k < length && text[k] != ' ' && text[k] != '\t' && text[k] != '\n')
-            ++k;
-        if (!isSingleFloatFormat({text.data() + start, k - start}))
+    formats.split();
+    for (std::size_t k = 0; k < formats.count; ++k)
+        if (!isSingleFloatFormat(formats.tokens[k]))
             return NoSuchDataType;
-        tokens[tokenCount++] = text.data() + start;
-    }
 
     TextFile file = openText(fn, A);
     if (!file.isOpen())
         return ErrorOpeningFile;
 
     // Columns without a token are not written; tokens beyond X's columns have no value.
-    const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(tokenCount), X->cols);
+    const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(formats.count), X->cols);
     bool written = true;
     for (int32_t j = 0; j < X->rows && written; ++j) {
         for (int64_t k = 0; k < used && written; ++k)
-            written = std::fprintf(file.stream(), tokens[k], X->realColumns[k][j]) >= 0;
+            written = std::fprintf(file.stream(), formats.tokens[k], X->realColumns[k][j]) >= 0;
         written = written && std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written);
