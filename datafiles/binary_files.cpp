@@ -1,17 +1,16 @@
 #include "datafiles/binary_files.h"
 
 #include <bit>
-#include <cstdio>
 #include <limits>
 
 #include "datafiles/block_transfer.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
+#include "host/workspace.h"
 
 namespace {
 
@@ -50,36 +49,38 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     const int32_t rows = nearestInt32(R->real);
     const int32_t cols = nearestInt32(C->real);
     const int32_t code = truncateToInt32(datatype->real);
-
     const int64_t elements = static_cast<int64_t>(rows) * cols;
+    const bool complex = code == Complex32 || code == Complex64;
+
     if (startRow < 0 || elements < 1 || cols < 1 || rows < 1)
         return ErrorReadingFile;
-
-    const bool complex = code == Complex32 || code == Complex64;
     // Values held, and later bytes, are 32-bit signed quantities.
     if ((complex ? 2 * elements : elements) > int32Limit)
         return InsufficientMemory;
+
+    // The result is asked for and the file opened before the type, and with
+    // it the block's size, is tested (ReadBinFunction.ErrorCodesInTheirOrder).
     if (!allocateResult(result, rows, cols, complex))
         return InsufficientMemory;
-
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
     if (!isSampleType(code))
         return NoSuchDataType;
     const auto type = static_cast<SampleType>(code);
-
     const int64_t width = sampleWidth(type);
-    const int64_t blockBytes = elements * width;
-    if (blockBytes > int32Limit)
+    if (elements * width > int32Limit)
         return InsufficientMemory;
+
+    const bool straight = movesStraightThroughColumn(type, cols);
+    WorkingArray<unsigned char> block;
+    if (const ErrorCode taken = takeWorkspace({transferBlock(block, elements, width, !straight)}); taken != Success)
+        return taken;
+
     SpanReader reader(file, blockOffset(startRow, startByte, cols * width));
-    if (movesStraightThroughColumn(type, cols)) {
-        reader.next(reinterpret_cast<unsigned char*>(result->realColumns[0]), blockBytes);
+    if (straight) {
+        reader.next(reinterpret_cast<unsigned char*>(result->realColumns[0]), elements * width);
     } else {
-        auto block = takeTransferBlock(elements, width);
-        if (!block)
-            return InsufficientMemory;
         dispatchSampleType(type, [&](auto t) {
             readElements<decltype(t)::value>(reader, block.get(), elements, elements, cols, result->realColumns,
                                              result->imagColumns);
@@ -97,47 +98,44 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
 {
     const int32_t code = truncateToInt32(datatype->real);
     const bool append = truncateToInt32(A->real) != 0;
+
     if (!isSampleType(code))
         return NoSuchDataType;
-    const auto type = static_cast<SampleType>(code);
-
     // Counts below 0 describe no matrix.
     if (X->rows < 0 || X->cols < 0)
         return InsufficientMemory;
+
+    const auto type = static_cast<SampleType>(code);
     const int64_t elements = int64_t{X->rows} * X->cols;
     const int64_t width = sampleWidth(type);
     const bool straight = movesStraightThroughColumn(type, X->cols);
-    // The block comes first: a failed allocation leaves an existing file as it was.
+    // The block is taken before the file is opened, so that a refusal leaves
+    // an existing file as it was (WriteBinFunction.FailedBufferLeavesTheFileUntouched).
     WorkingArray<unsigned char> block;
-    if (!straight) {
-        block = takeTransferBlock(elements, width);
-        if (!block)
-            return InsufficientMemory;
-    }
-
-    BufferedFile file = openFile(fn->text, append ? "ab" : "wb");
-    if (!file)
+    if (const ErrorCode taken = takeWorkspace({transferBlock(block, elements, width, !straight)}); taken != Success)
+        return taken;
+    BinaryFile file = append ? BinaryFile::openToAppend(fn->text) : BinaryFile::openToReplace(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     bool written = false;
     if (straight) {
-        const auto bytes = static_cast<std::size_t>(elements * width);
-        written = std::fwrite(X->realColumns[0], 1, bytes, file.get()) == bytes;
+        const int64_t bytes = elements * width;
+        written = file.writeFully(X->realColumns[0], static_cast<std::size_t>(bytes)) == bytes;
     } else {
         // A real X has no imaginary parts: the complex types store 0 for them.
         dispatchSampleType(type, [&](auto t) {
-            written = writeElements<decltype(t)::value>(file.get(), block.get(), elements, X->cols, X->realColumns,
+            written = writeElements<decltype(t)::value>(file, block.get(), elements, X->cols, X->realColumns,
                                                         X->imagColumns);
         });
     }
-    // Buffered bytes can still fail to reach the file when it is closed.
-    const bool closed = closeFile(file);
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }
 
 uint32_t FileLen(ComplexScalar* result, const HostString* fn)
 {
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
     const int64_t length = file.length();

@@ -7,12 +7,7 @@ int64_t elementsPerBlock(int64_t count, int64_t width)
     return std::max<int64_t>(1, std::min(count, transferBlockBytes / width));
 }
 
-WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width)
-{
-    return takeWorkingArray<unsigned char>(elementsPerBlock(count, width) * width);
-}
-
-SpanReader::SpanReader(PlatformFile& file, int64_t offset) : file_(file), offset_(offset) {}
+SpanReader::SpanReader(BinaryFile& file, int64_t offset) : file_(file), offset_(offset) {}
 
 void SpanReader::next(unsigned char* out, int64_t bytes)
 {

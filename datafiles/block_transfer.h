@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "datafiles/sample_block.h"
 #include "datafiles/sample_type.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/working_memory.h"
+#include "host/workspace.h"
 
 // The working block's size, whatever the matrix's: large enough that each
 // request costs little beside the bytes it moves, small enough to stay in
@@ -22,16 +22,20 @@ inline constexpr int64_t transferBlockBytes = int64_t{1} << 20;
 // Whole elements of width bytes per block: at least one, no more than count.
 int64_t elementsPerBlock(int64_t count, int64_t width);
 
-// The working block for moving count elements of width bytes; null when the
-// memory cannot be had.
-WorkingArray<unsigned char> takeTransferBlock(int64_t count, int64_t width);
+// The working block for moving count elements of width bytes, as an array
+// of a call's workspace; not asked for when not wanted.
+inline WorkspaceArray transferBlock(WorkingArray<unsigned char>& block, int64_t count, int64_t width,
+                                    bool wanted = true)
+{
+    return {block, elementsPerBlock(count, width) * width, wanted};
+}
 
 // A span of a file from a byte offset on, read piece after piece.
 class SpanReader {
 public:
     // A negative offset lies beyond any file: the whole span reads as 0, and
     // so does what lies past the largest file offset.
-    SpanReader(PlatformFile& file, int64_t offset);
+    SpanReader(BinaryFile& file, int64_t offset);
 
     // Fills out with the span's next bytes; what the file does not hold, or
     // a failing read does not deliver, is 0. Once the file has ended nothing
@@ -43,7 +47,7 @@ public:
     int64_t bytesRead() const { return read_; }
 
 private:
-    PlatformFile& file_;
+    BinaryFile& file_;
     int64_t offset_; // of the next piece; -1 once nothing more is read
     int64_t read_ = 0;
     bool failed_ = false;
@@ -65,10 +69,10 @@ void readElements(SpanReader& reader, unsigned char* block, int64_t count, int64
     }
 }
 
-// Writes count elements of a matrix of cols columns as the type; false at
-// the first block the stream does not take whole.
+// Writes count elements of a matrix of cols columns as the type at the
+// file's position; false at the first block the file does not take whole.
 template <SampleType Type>
-bool writeElements(std::FILE* stream, unsigned char* block, int64_t count, int32_t cols, const double* const* real,
+bool writeElements(BinaryFile& file, unsigned char* block, int64_t count, int32_t cols, const double* const* real,
                    const double* const* imag)
 {
     constexpr int64_t width = sampleWidth(Type);
@@ -76,8 +80,7 @@ bool writeElements(std::FILE* stream, unsigned char* block, int64_t count, int32
     for (int64_t first = 0; first < count; first += perBlock) {
         const int64_t n = std::min(perBlock, count - first);
         encodeSampleBlock<Type>(real, imag, first, n, cols, block);
-        const auto bytes = static_cast<std::size_t>(n * width);
-        if (std::fwrite(block, 1, bytes, stream) != bytes)
+        if (file.writeFully(block, static_cast<std::size_t>(n * width)) != n * width)
             return false;
     }
     return true;

@@ -7,16 +7,23 @@
 
 #include <cstdint>
 
+#include "host/error_code.h"
 #include "host/host_interface.h"
 
 // Bytes per read or write request: whole frames, at least one.
 inline constexpr int64_t decimateBlockBytes = int64_t{1} << 20;
 
+// What a decimation did: Success and the number of frames written (0 for
+// none), or the ErrorCode that ended it and no frames.
+struct DecimationOutcome {
+    ErrorCode code;
+    int64_t frames;
+};
+
 // Decimates the file name by the factor M (at least 2) over C channels (at
-// least 1). Returns minus the number of frames written (0 for none), or a
-// positive ErrorCode. The memory used depends on C and blockBytes only.
-int64_t decimateFile(const char* name, int64_t factor, int32_t channels,
-                     int64_t blockBytes = decimateBlockBytes);
+// least 1). The memory used depends on C and blockBytes only.
+DecimationOutcome decimateFile(const char* name, int64_t factor, int32_t channels,
+                               int64_t blockBytes = decimateBlockBytes);
 
 // Decimate(fn, D, C): M = D + 1, both truncated; the result is the number of
 // frames written.

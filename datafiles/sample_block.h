@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "datafiles/sample_type.h"
 
@@ -79,6 +80,20 @@ void encode(const double* const* real, const double* const* imag, int64_t first,
                   });
 }
 
+// Calls f(std::integral_constant<int32_t, N>()) with N = cols for one and
+// two columns, else 0: the column count the loops are compiled for.
+template <class F>
+void withFixedColumns(int32_t cols, F&& f)
+{
+    using std::integral_constant;
+    if (cols == 1)
+        f(integral_constant<int32_t, 1>());
+    else if (cols == 2)
+        f(integral_constant<int32_t, 2>());
+    else
+        f(integral_constant<int32_t, 0>());
+}
+
 } // namespace sampleblock
 
 // Elements first .. first + count - 1 of a matrix of cols columns, held in
@@ -87,12 +102,9 @@ template <SampleType Type>
 void decodeSampleBlock(const unsigned char* block, int64_t first, int64_t count, int32_t cols, double* const* real,
                        double* const* imag)
 {
-    if (cols == 1)
-        sampleblock::decode<Type, 1>(block, first, count, cols, real, imag);
-    else if (cols == 2)
-        sampleblock::decode<Type, 2>(block, first, count, cols, real, imag);
-    else
-        sampleblock::decode<Type, 0>(block, first, count, cols, real, imag);
+    sampleblock::withFixedColumns(cols, [&](auto fixed) {
+        sampleblock::decode<Type, decltype(fixed)::value>(block, first, count, cols, real, imag);
+    });
 }
 
 // The same elements from the columns into the block; imag may be null.
@@ -100,10 +112,7 @@ template <SampleType Type>
 void encodeSampleBlock(const double* const* real, const double* const* imag, int64_t first, int64_t count,
                        int32_t cols, unsigned char* block)
 {
-    if (cols == 1)
-        sampleblock::encode<Type, 1>(real, imag, first, count, cols, block);
-    else if (cols == 2)
-        sampleblock::encode<Type, 2>(real, imag, first, count, cols, block);
-    else
-        sampleblock::encode<Type, 0>(real, imag, first, count, cols, block);
+    sampleblock::withFixedColumns(cols, [&](auto fixed) {
+        sampleblock::encode<Type, decltype(fixed)::value>(real, imag, first, count, cols, block);
+    });
 }

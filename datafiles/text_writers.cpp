@@ -9,7 +9,7 @@
 #include "datafiles/float_format.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
+#include "host/file.h"
 
 namespace {
 
@@ -50,19 +50,44 @@ bool buildFormat(const ComplexArray& vector, std::size_t limit, std::array<char,
     return true;
 }
 
-BufferedFile openText(const HostString* fn, const ComplexScalar* A)
+TextFile openText(const HostString* fn, const ComplexScalar* A)
 {
-    // Plain "w" and "a" are the text modes of C streams.
-    return openFile(fn->text, truncateToInt32(A->real) == 0 ? "w" : "a");
+    return truncateToInt32(A->real) == 0 ? TextFile::openToReplace(fn->text) : TextFile::openToAppend(fn->text);
 }
 
 // Closes the file; a failure now or earlier is a write error.
-uint32_t finish(BufferedFile& file, bool written)
+uint32_t finish(TextFile& file, bool written)
 {
-    written = written && std::ferror(file.get()) == 0;
-    const bool closed = closeFile(file);
+    written = written && std::ferror(file.stream()) == 0;
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }
+
+// WriteForM's format text with the line feed it appends, and its tokens:
+// the runs between blanks, tabs and line feeds, each terminated in place, so
+// that the separators are never written.
+struct ColumnFormats {
+    std::array<char, forMFormatLimit + 2> text{};
+    std::size_t length = 0;
+    std::array<const char*, (forMFormatLimit + 2) / 2> tokens{};
+    std::size_t count = 0;
+
+    void split()
+    {
+        const auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+        text[length++] = '\n';
+        text[length] = '\0';
+        for (std::size_t k = 0; k < length;) {
+            while (k < length && separator(text[k]))
+                text[k++] = '\0';
+            if (k == length)
+                break;
+            tokens[count++] = text.data() + k;
+            while (k < length && !separator(text[k]))
+                ++k;
+        }
+    }
+};
 
 double element(const ComplexArray& x, int64_t e)
 {
@@ -73,20 +98,20 @@ double element(const ComplexArray& x, int64_t e)
 
 uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* S)
 {
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
     bool written = true;
     for (double code : codes(*S)) {
         const unsigned char byte = textByte(code);
         if (byte == 0)
             break;
-        if (std::fputc(byte, file.get()) == EOF) {
+        if (std::fputc(byte, file.stream()) == EOF) {
             written = false;
             break;
         }
     }
-    written = written && std::fputc('\n', file.get()) != EOF;
+    written = written && std::fputc('\n', file.stream()) != EOF;
     return finish(file, written);
 }
 
@@ -103,17 +128,17 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     if (perLine < 1)
         return WrongArraySize;
 
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     const int64_t count = X->cols < 1 || X->rows < 1 ? 0 : static_cast<int64_t>(X->rows) * X->cols;
     bool written = true;
     for (int64_t e = 0; e < count && written; ++e) {
-        written = std::fprintf(file.get(), format.data(), element(*X, e)) >= 0;
+        written = std::fprintf(file.stream(), format.data(), element(*X, e)) >= 0;
         // A line ends after every perLine values and after the last one.
         if (written && ((e + 1) % perLine == 0 || e + 1 == count))
-            written = std::fputc('\n', file.get()) != EOF;
+            written = std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written);
 }
@@ -121,41 +146,25 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
 uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
                    const ComplexArray* Fstring)
 {
-    std::array<char, forMFormatLimit + 2> text{};
-    std::size_t length = 0;
-    if (!buildFormat(*Fstring, forMFormatLimit, text, length))
+    ColumnFormats formats;
+    if (!buildFormat(*Fstring, forMFormatLimit, formats.text, formats.length))
         return WrongArraySize;
-    text[length++] = '\n';
-    text[length] = '\0';
-
-    // Tokens are the runs between blanks, tabs and line feeds; each is
-    // terminated in place, so the separators are never written.
-    std::array<const char*, (forMFormatLimit + 2) / 2> tokens{};
-    std::size_t tokenCount = 0;
-    for (std::size_t k = 0; k < length;) {
-        while (k < length && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n'))
-            text[k++] = '\0';
-        if (k == length)
-            break;
-        const std::size_t start = k;
-        while (k < length && text[k] != ' ' && text[k] != '\t' && text[k] != '\n')
-            ++k;
-        if (!isSingleFloatFormat({text.data() + start, k - start}))
+    formats.split();
+    for (std::size_t k = 0; k < formats.count; ++k)
+        if (!isSingleFloatFormat(formats.tokens[k]))
             return NoSuchDataType;
-        tokens[tokenCount++] = text.data() + start;
-    }
 
-    BufferedFile file = openText(fn, A);
-    if (!file)
+    TextFile file = openText(fn, A);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
     // Columns without a token are not written; tokens beyond X's columns have no value.
-    const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(tokenCount), X->cols);
+    const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(formats.count), X->cols);
     bool written = true;
     for (int32_t j = 0; j < X->rows && written; ++j) {
         for (int64_t k = 0; k < used && written; ++k)
-            written = std::fprintf(file.get(), tokens[k], X->realColumns[k][j]) >= 0;
-        written = written && std::fputc('\n', file.get()) != EOF;
+            written = std::fprintf(file.stream(), formats.tokens[k], X->realColumns[k][j]) >= 0;
+        written = written && std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written);
 }

@@ -1,6 +1,5 @@
 #include "datafiles/wave_files.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "datafiles/block_transfer.h"
@@ -9,10 +8,10 @@
 #include "datafiles/wave_header.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
-#include "host/platform.h"
+#include "host/file.h"
 #include "host/result_array.h"
 #include "host/working_memory.h"
+#include "host/workspace.h"
 
 namespace {
 
@@ -20,10 +19,51 @@ constexpr std::size_t headerBytes = 44;
 
 enum HeaderRow { TagRow, ChannelsRow, RateRow, BitsRow, DataBytesRow, DataOffsetRow, HeaderRows };
 
-bool readStream(void* context, int64_t offset, unsigned char* out, std::size_t count)
+// The header is read field by field, a few bytes at a time; a window of
+// the file serves the fields, as a stream's buffer would, so that a walk
+// over many small chunks costs one request per window, not one per field.
+struct FileWindow {
+    BinaryFile& file;
+    int64_t start = 0;  // of the bytes held
+    int64_t filled = 0; // bytes held
+    unsigned char bytes[4096] = {};
+};
+
+bool readWindowed(void* context, int64_t offset, unsigned char* out, std::size_t count)
 {
-    auto* stream = static_cast<std::FILE*>(context);
-    return seekStream(stream, offset) && std::fread(out, 1, count, stream) == count;
+    auto& window = *static_cast<FileWindow*>(context);
+    const auto wanted = static_cast<int64_t>(count);
+    if (wanted > static_cast<int64_t>(sizeof window.bytes))
+        return window.file.readFullyAt(out, count, offset) == wanted;
+    if (offset < window.start || offset - window.start > window.filled - wanted) {
+        window.start = offset;
+        window.filled = window.file.readFullyAt(window.bytes, sizeof window.bytes, offset);
+        if (window.filled < wanted)
+            return false;
+    }
+    std::memcpy(out, window.bytes + (offset - window.start), count);
+    return true;
+}
+
+// The 44 bytes before the samples: the RIFF and format chunks, and the data
+// chunk's header. Every field is known before the file is touched, so the
+// header is written once and never revisited.
+void fillWaveHeader(unsigned char (&h)[headerBytes], int64_t channels, uint32_t sampleRate, int32_t width,
+                    int64_t dataBytes)
+{
+    const int64_t blockAlign = width * channels;
+    std::memcpy(h, "RIFF", 4);
+    storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    storeLittle32(h + 16, 16);
+    storeLittle16(h + 20, 1);
+    storeLittle16(h + 22, static_cast<uint16_t>(channels));
+    storeLittle32(h + 24, sampleRate);
+    storeLittle32(h + 28, static_cast<uint32_t>(blockAlign) * sampleRate);
+    storeLittle16(h + 32, static_cast<uint16_t>(blockAlign));
+    storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
+    std::memcpy(h + 36, "data", 4);
+    storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
 }
 
 int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
@@ -32,16 +72,19 @@ int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(tr
 
 uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
 {
+    // The result is asked for before the file is opened
+    // (ReadWavHdrFunction.ErrorCodesInTheirOrder).
     if (!allocateResult(result, HeaderRows, 1))
         return InsufficientMemory;
-    BufferedFile file = openFile(fn->text, "rb");
-    if (!file)
+    BinaryFile file = BinaryFile::openForReading(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
 
-    const ByteSource source{streamLength(file.get()), file.get(), readStream};
+    FileWindow window{file};
+    const ByteSource source{file.length(), &window, readWindowed};
     WaveHeader header{};
     const ErrorCode code = readWaveHeader(source, header);
-    closeFile(file);
+    file.close();
     if (code != Success)
         return code;
 
@@ -79,14 +122,16 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     if (frames < 1)
         return ErrorReadingFile;
 
+    // The result is asked for before the file is opened, the block after it
+    // (ReadWavDatFunction.ErrorCodesInTheirOrder and .BlockIsTakenOnceTheFileIsOpen).
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
-    PlatformFile file = PlatformFile::openForReading(fn->text);
+    BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
-    auto block = takeTransferBlock(samples, width);
-    if (!block)
-        return InsufficientMemory;
+    WorkingArray<unsigned char> block;
+    if (const ErrorCode code = takeWorkspace({transferBlock(block, samples, width)}); code != Success)
+        return code;
 
     // Samples the file does not hold stay 0; so do all of them when the
     // offset cannot be a position. Those of an incomplete last frame are
@@ -105,12 +150,13 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
 {
     const auto sampleRate = static_cast<uint32_t>(truncateToInt64(rate->real));
     const int32_t width = truncateToInt32(datatype->real);
-    if (width != 1 && width != 2)
-        return NoSuchDataType;
-
-    // Refuse what the 16-bit and 32-bit header fields cannot describe.
     const int64_t channels = data->cols < 0 ? 0 : data->cols;
     const int64_t frames = data->rows < 0 ? 0 : data->rows;
+
+    if (width != 1 && width != 2)
+        return NoSuchDataType;
+    // Refuse what the 16-bit and 32-bit header fields cannot describe; each
+    // size is formed once the one before it is known to be small.
     const int64_t blockAlign = width * channels;
     if (channels > 0xFFFF || blockAlign > 0xFFFF)
         return WrongArraySize;
@@ -118,34 +164,22 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     if (dataBytes + 36 > 0xFFFFFFFF)
         return WrongArraySize;
 
-    // The block is taken before the file is opened, so that a failed
-    // allocation leaves an existing file as it was.
+    // The block is taken before the file is opened, so that a refusal leaves
+    // an existing file as it was (WriteWavFunction.RefusalsLeaveAnExistingFileAsItWas).
     const int64_t samples = frames * channels;
-    auto block = takeTransferBlock(samples, width);
-    if (!block)
-        return InsufficientMemory;
-    unsigned char h[headerBytes];
-    std::memcpy(h, "RIFF", 4);
-    storeLittle32(h + 4, static_cast<uint32_t>(dataBytes + 36));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    storeLittle32(h + 16, 16);
-    storeLittle16(h + 20, 1);
-    storeLittle16(h + 22, static_cast<uint16_t>(channels));
-    storeLittle32(h + 24, sampleRate);
-    storeLittle32(h + 28, static_cast<uint32_t>(blockAlign) * sampleRate);
-    storeLittle16(h + 32, static_cast<uint16_t>(blockAlign));
-    storeLittle16(h + 34, static_cast<uint16_t>(8 * width));
-    std::memcpy(h + 36, "data", 4);
-    storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
+    WorkingArray<unsigned char> block;
+    if (const ErrorCode code = takeWorkspace({transferBlock(block, samples, width)}); code != Success)
+        return code;
 
-    BufferedFile file = openFile(fn->text, "wb");
-    if (!file)
+    unsigned char h[headerBytes];
+    fillWaveHeader(h, channels, sampleRate, width, dataBytes);
+    BinaryFile file = BinaryFile::openToReplace(fn->text);
+    if (!file.isOpen())
         return ErrorOpeningFile;
-    bool written = std::fwrite(h, 1, headerBytes, file.get()) == headerBytes;
+    bool written = file.writeFully(h, headerBytes) == static_cast<int64_t>(headerBytes);
     if (written)
-        written = width == 1
-                      ? writeElements<Uchar>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr)
-                      : writeElements<Int16>(file.get(), block.get(), samples, data->cols, data->realColumns, nullptr);
-    const bool closed = closeFile(file);
+        written = width == 1 ? writeElements<Uchar>(file, block.get(), samples, data->cols, data->realColumns, nullptr)
+                             : writeElements<Int16>(file, block.get(), samples, data->cols, data->realColumns, nullptr);
+    const bool closed = file.close();
     return written && closed ? Success : ErrorReadingFile;
 }

@@ -22,7 +22,6 @@ class BoundedCursor {
 public:
     explicit BoundedCursor(const ByteSource& source) : source_(source) {}
 
-    int64_t position() const { return position_; }
     void moveTo(int64_t position) { position_ = position; }
 
     bool read(unsigned char* out, std::size_t count)
@@ -36,28 +35,34 @@ public:
         return true;
     }
 
-    bool read16(uint16_t& value)
+    // A little-endian field of 2 or 4 bytes.
+    template <class Field>
+    bool read(Field& value)
     {
-        unsigned char bytes[2];
-        if (!read(bytes, 2))
+        static_assert(sizeof(Field) == 2 || sizeof(Field) == 4);
+        unsigned char bytes[sizeof(Field)];
+        if (!read(bytes, sizeof bytes))
             return false;
-        value = loadLittle16(bytes);
+        if constexpr (sizeof(Field) == 2)
+            value = loadLittle16(bytes);
+        else
+            value = loadLittle32(bytes);
         return true;
     }
 
-    bool read32(uint32_t& value)
+    // Walks the chunks from the position on to the first with the id, and
+    // reads its header; false when the source ends first. Each step moves on
+    // by at least 8 bytes, so the walk ends at the end of the source.
+    bool findChunk(const char* id, ChunkHeader& chunk)
     {
-        unsigned char bytes[4];
-        if (!read(bytes, 4))
-            return false;
-        value = loadLittle32(bytes);
-        return true;
-    }
-
-    bool readChunkHeader(ChunkHeader& chunk)
-    {
-        chunk.start = position_;
-        return read(chunk.id, 4) && read32(chunk.size);
+        for (;;) {
+            chunk.start = position_;
+            if (!read(chunk.id, 4) || !read(chunk.size))
+                return false;
+            if (chunk.is(id))
+                return true;
+            position_ = chunk.next();
+        }
     }
 
 private:
@@ -81,37 +86,26 @@ ErrorCode readWaveHeader(const ByteSource& source, WaveHeader& header)
     uint32_t riffSize = 0;
     if (!cursor.read(tag, 4) || std::memcmp(tag, "RIFF", 4) != 0)
         return NotAWaveFile;
-    if (!cursor.read32(riffSize) || !cursor.read(tag, 4) || std::memcmp(tag, "WAVE", 4) != 0)
+    if (!cursor.read(riffSize) || !cursor.read(tag, 4) || std::memcmp(tag, "WAVE", 4) != 0)
         return NotAWaveFile;
 
     // The format chunk normally comes first; chunks such as "JUNK" or "bext"
-    // before it are stepped over. Each step moves on by at least 8 bytes, so
-    // the walk ends at the end of the file.
+    // before it are stepped over.
     ChunkHeader format{};
-    for (;;) {
-        if (!cursor.readChunkHeader(format))
-            return NotAWaveFile;
-        if (format.is("fmt "))
-            break;
-        cursor.moveTo(format.next());
-    }
+    if (!cursor.findChunk("fmt ", format))
+        return NotAWaveFile;
 
     // tag, channels, rate, byte rate and block alignment (not reported), bits.
     uint16_t formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
     uint32_t rate = 0, byteRate = 0;
-    if (!cursor.read16(formatTag) || !cursor.read16(channels) || !cursor.read32(rate) ||
-        !cursor.read32(byteRate) || !cursor.read16(blockAlign) || !cursor.read16(bits))
+    if (!cursor.read(formatTag) || !cursor.read(channels) || !cursor.read(rate) || !cursor.read(byteRate) ||
+        !cursor.read(blockAlign) || !cursor.read(bits))
         return NotAWaveFile;
 
     cursor.moveTo(format.next());
     ChunkHeader data{};
-    for (;;) {
-        if (!cursor.readChunkHeader(data))
-            return NotAWaveFile;
-        if (data.is("data"))
-            break;
-        cursor.moveTo(data.next());
-    }
+    if (!cursor.findChunk("data", data))
+        return NotAWaveFile;
 
     header.tag = static_cast<int16_t>(formatTag);
     header.channels = static_cast<int16_t>(channels);

@@ -8,7 +8,7 @@
 #include "filter/recurrence_log.h"
 #include "host/argument_conversion.h"
 #include "host/error_code.h"
-#include "host/open_file.h"
+#include "host/file.h"
 #include "host/result_array.h"
 
 namespace {
@@ -105,27 +105,27 @@ void writeArgumentList(const DesignerCall& call, std::FILE* file)
 
 ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter, int32_t pass, int32_t order)
 {
-    BufferedFile file = openFile("filtin.txt", "w");
-    if (!file)
+    TextFile file = TextFile::openToReplace("filtin.txt");
+    if (!file.isOpen())
         return ErrorOpeningFile;
-    std::fprintf(file.get(), "filter type: %d\n", type);
-    std::fprintf(file.get(), "filter param: %14.10f\n", parameter);
-    std::fprintf(file.get(), "pass type: %d\n", pass);
-    std::fprintf(file.get(), "order: %d\n", order);
-    std::fprintf(file.get(), "command line: %s\n", call.commandLine);
-    writeArgumentList(call, file.get());
-    return closeFile(file) ? Success : ErrorOpeningFile;
+    std::fprintf(file.stream(), "filter type: %d\n", type);
+    std::fprintf(file.stream(), "filter param: %14.10f\n", parameter);
+    std::fprintf(file.stream(), "pass type: %d\n", pass);
+    std::fprintf(file.stream(), "order: %d\n", order);
+    std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
+    writeArgumentList(call, file.stream());
+    return file.close() ? Success : ErrorOpeningFile;
 }
 
 ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
 {
-    BufferedFile file = openFile("filtout.txt", "w");
-    if (!file)
+    TextFile file = TextFile::openToReplace("filtout.txt");
+    if (!file.isOpen())
         return ErrorOpeningFile;
-    std::fprintf(file.get(), "command line: %s\n", call.commandLine);
-    writeArgumentList(call, file.get());
-    writeRecurrence(design, file.get());
-    return closeFile(file) ? Success : ErrorOpeningFile;
+    std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
+    writeArgumentList(call, file.stream());
+    writeRecurrence(design, file.stream());
+    return file.close() ? Success : ErrorOpeningFile;
 }
 
 // sum + c[0] v[newest] + c[1] v[newest - 1] + ... over count terms, added

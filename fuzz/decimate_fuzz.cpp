@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datafiles/decimate.h"
-#include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6.h"
 #include "fuzz/harness.h"
 #include "host/error_code.h"
 #include "host/testing_hooks.h"
@@ -160,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FUZZ_EXPECT(result.imag == -2 && (code == Success || result.real == -1));
         frames = result.real;
     } else {
-        const int64_t r = decimateFile("sig.raw", factor, static_cast<int32_t>(channels), blockBytes);
-        code = r > 0 ? static_cast<uint32_t>(r) : Success;
-        frames = static_cast<double>(-r);
+        const DecimationOutcome run = decimateFile("sig.raw", factor, static_cast<int32_t>(channels), blockBytes);
+        code = run.code;
+        frames = static_cast<double>(run.frames);
     }
     FUZZ_EXPECT_EQ(code, expected);
     FUZZ_EXPECT(sigplugLiveAllocations() == 0 && sigplugOpenFiles() == 0);

@@ -1,9 +1,9 @@
-// The platform's word on memory, kept apart from host/platform so that the
-// stand-in host builds it in too. Linux promises any block and fails only
-// when its pages are touched, by killing the process; so the working-memory
-// funnel and the stand-in host ask here before taking a large block and
-// refuse one that the process cannot have, as a 32-bit host refuses it, and
-// have the block backed at once, so that the next question sees it taken.
+// The platform's word on memory, which the stand-in host builds in too.
+// Linux promises any block and fails only when its pages are touched, by
+// killing the process; so the working-memory funnel and the stand-in host ask
+// here before taking a large block and refuse one that the process cannot
+// have, as a 32-bit host refuses it, and have the block backed at once, so
+// that the next question sees it taken.
 #pragma once
 
 #include <cstddef>
@@ -25,3 +25,8 @@ bool processCanHold(uint64_t count, uint64_t elementBytes);
 // Writes to every page of a fresh large block (contents not yet in use), so
 // that the system backs it now rather than when the work first touches it.
 void backLargeBlock(void* block, std::size_t bytes);
+
+// Large working blocks are filled once, front to back: asks the system to
+// back the untouched block with large pages, which spares most of the page
+// faults. Only advice; nothing changes when it is not taken.
+void adviseLargeBlock(void* block, std::size_t bytes);

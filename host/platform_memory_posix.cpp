@@ -1,10 +1,12 @@
-// The memory a POSIX process can still have, from its limit and the system.
+// The memory a POSIX process can still have, from its limit and the system,
+// and the advice on large blocks.
 #include "host/platform_memory.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -78,4 +80,18 @@ uint64_t availableProcessMemory()
     const uint64_t space = addressSpaceLeft();
     const uint64_t physical = physicalMemoryAvailable();
     return space < physical ? space : physical;
+}
+
+void adviseLargeBlock(void* block, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t largePage = std::uintptr_t{1} << 21;
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(largePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }

@@ -12,3 +12,6 @@ uint64_t availableProcessMemory()
         return UINT64_MAX;
     return status.ullAvailVirtual < status.ullAvailPhys ? status.ullAvailVirtual : status.ullAvailPhys;
 }
+
+// Large pages need a privilege that plug-ins do not have.
+void adviseLargeBlock(void*, std::size_t) {}

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "host/platform.h"
 #include "host/platform_memory.h"
 #include "host/testing_hooks.h"
 

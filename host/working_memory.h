@@ -21,9 +21,3 @@ struct WorkingMemoryRelease {
 
 template <class T>
 using WorkingArray = std::unique_ptr<T[], WorkingMemoryRelease>;
-
-template <class T>
-WorkingArray<T> takeWorkingArray(int64_t count)
-{
-    return WorkingArray<T>(static_cast<T*>(takeWorkingMemory(count, sizeof(T))));
-}

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
+#include "host/file.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/run_program.h"
@@ -264,7 +264,7 @@ TEST_F(DecimateFunction, NoTemporaryRemainsAfterSuccessOrFailure)
 TEST_F(DecimateFunction, TemporaryIsExclusiveAndNamelessWhileOpen)
 {
     {
-        PlatformFile temporary = PlatformFile::createTemporary(dir.file("x.tmp").c_str());
+        BinaryFile temporary = BinaryFile::createTemporary(dir.file("x.tmp").c_str());
         ASSERT_TRUE(temporary.isOpen());
         EXPECT_FALSE(fs::exists(dir.file("x.tmp")));
         EXPECT_TRUE(temporary.setLength(10));
@@ -274,7 +274,7 @@ TEST_F(DecimateFunction, TemporaryIsExclusiveAndNamelessWhileOpen)
         EXPECT_EQ(std::memcmp(back, "abc", 3), 0);
     }
     writeFileText(dir.file("x.tmp"), "mine");
-    EXPECT_FALSE(PlatformFile::createTemporary(dir.file("x.tmp").c_str()).isOpen());
+    EXPECT_FALSE(BinaryFile::createTemporary(dir.file("x.tmp").c_str()).isOpen());
     EXPECT_EQ(readFileText(dir.file("x.tmp")), "mine");
 }
 
@@ -399,8 +399,9 @@ TEST_F(DecimateFunction, MatchesTheModelForEveryBlockSize)
         const int64_t frameBytes = 2 * c.channels;
         for (const int64_t blockBytes :
              {frameBytes, 3 * frameBytes, 7 * frameBytes + 1, 11 * frameBytes, 64 * frameBytes, decimateBlockBytes}) {
-            EXPECT_EQ(decimateFile(input.c_str(), c.factor, c.channels, blockBytes), -model[1][0])
-                << "block " << blockBytes;
+            const DecimationOutcome run = decimateFile(input.c_str(), c.factor, c.channels, blockBytes);
+            EXPECT_EQ(run.code, Success) << "block " << blockBytes;
+            EXPECT_EQ(run.frames, model[1][0]) << "block " << blockBytes;
             EXPECT_EQ(readFileBytes(dir.file("sigdec.bin")), expected) << "block " << blockBytes;
             EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"sig.raw", "sigdec.bin"}));
         }

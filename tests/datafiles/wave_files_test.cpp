@@ -148,6 +148,17 @@ TEST_F(ReadWavDatFunction, ErrorCodesInTheirOrder)
     EXPECT_EQ(expectEachArrayRefusalGivesInsufficientMemory(attempt), 1);
 }
 
+// Its one working block is asked for only once the file is open: a missing
+// file is reported as such, however little memory is left.
+TEST_F(ReadWavDatFunction, BlockIsTakenOnceTheFileIsOpen)
+{
+    sigplugFailAllocationAt(1);
+    HostArray result;
+    EXPECT_EQ(samples(dir.file("absent.wav"), {1, 2, 8000, 16, 16, 44}, result), ErrorOpeningFile);
+    EXPECT_TRUE(sigplugAllocationFailurePending());
+    sigplugFailAllocationAt(0);
+}
+
 TEST_F(ReadWavDatFunction, AgreesWithPythonsWaveModule)
 {
     const struct {

@@ -4,7 +4,7 @@ import sys
 
 from scipy.signal import butter
 
-sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/support")
+sys.path.insert(0, __file__.rsplit("/", 3)[0] + "/support")
 import oracle_io  # noqa: E402
 
 designs = []

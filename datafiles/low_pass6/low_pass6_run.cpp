@@ -1,9 +1,9 @@
-#include "datafiles/low_pass6_run.h"
+#include "datafiles/low_pass6/low_pass6_run.h"
 
 #include <cstring>
 
 #include "datafiles/little_endian.h"
-#include "datafiles/round_to_int16.h"
+#include "datafiles/low_pass6/round_to_int16.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6.h"
 
 // Each channel's last six inputs and outputs (historySlots per channel, the
 // first six used, oldest first) and its last output, unrounded.

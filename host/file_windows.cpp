@@ -2,11 +2,9 @@
 // O_BINARY they fold CR LF and stop at 0x1A, their length and positioning
 // calls wrap at 4 GiB, an open file cannot be unlinked, and there is no
 // positional read or write; the system's own calls have none of that.
-#include "host/platform.h"
+#include "host/file.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -80,27 +78,44 @@ DWORD requestSize(std::size_t bytes) { return static_cast<DWORD>(bytes < largest
 
 } // namespace
 
-PlatformFile PlatformFile::openForReading(const char* name)
+BinaryFile BinaryFile::openForReading(const char* name)
 {
-    return PlatformFile(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    return BinaryFile(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
 }
 
-PlatformFile PlatformFile::openForWriting(const char* name)
+BinaryFile BinaryFile::openForWriting(const char* name)
 {
-    return PlatformFile(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    return BinaryFile(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
 }
 
-PlatformFile PlatformFile::createTemporary(const char* name)
+BinaryFile BinaryFile::openToReplace(const char* name)
+{
+    return BinaryFile(openHandle(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+}
+
+BinaryFile BinaryFile::openToAppend(const char* name)
+{
+    BinaryFile file(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    // One writer at a time: from the end at opening is at the end throughout.
+    LARGE_INTEGER start{};
+    if (file.isOpen() && !::SetFilePointerEx(asHandle(file.handle_), start, nullptr, FILE_END)) {
+        setErrnoFromSystem();
+        file.close();
+    }
+    return file;
+}
+
+BinaryFile BinaryFile::createTemporary(const char* name)
 {
     // The system deletes it when the handle closes, also when the process
     // dies; its name stays taken until then.
-    return PlatformFile(openHandle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
-                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));
+    return BinaryFile(openHandle(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE));
 }
 
-bool PlatformFile::closeHandle(Handle handle) { return ::CloseHandle(asHandle(handle)) != 0; }
+bool BinaryFile::closeHandle(Handle handle) { return ::CloseHandle(asHandle(handle)) != 0; }
 
-int64_t PlatformFile::length() const
+int64_t BinaryFile::length() const
 {
     LARGE_INTEGER size;
     if (!isOpen() || !::GetFileSizeEx(asHandle(handle_), &size))
@@ -108,7 +123,7 @@ int64_t PlatformFile::length() const
     return size.QuadPart;
 }
 
-bool PlatformFile::setLength(int64_t bytes)
+bool BinaryFile::setLength(int64_t bytes)
 {
     if (!isOpen() || bytes < 0)
         return false;
@@ -120,7 +135,7 @@ bool PlatformFile::setLength(int64_t bytes)
     return false;
 }
 
-int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
+int64_t BinaryFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
 {
     OVERLAPPED position = at(offset);
     DWORD moved = 0;
@@ -133,7 +148,7 @@ int64_t PlatformFile::readAt(void* buffer, std::size_t bytes, int64_t offset)
     return -1;
 }
 
-int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t offset)
+int64_t BinaryFile::writeAt(const void* buffer, std::size_t bytes, int64_t offset)
 {
     OVERLAPPED position = at(offset);
     DWORD moved = 0;
@@ -143,9 +158,11 @@ int64_t PlatformFile::writeAt(const void* buffer, std::size_t bytes, int64_t off
     return -1;
 }
 
-bool seekStream(std::FILE* stream, int64_t offset) { return ::_fseeki64(stream, offset, SEEK_SET) == 0; }
-
-int64_t streamLength(std::FILE* stream) { return ::_filelengthi64(::_fileno(stream)); }
-
-// Large pages need a privilege that plug-ins do not have.
-void adviseLargeBlock(void*, std::size_t) {}
+int64_t BinaryFile::write(const void* buffer, std::size_t bytes)
+{
+    DWORD moved = 0;
+    if (::WriteFile(asHandle(handle_), buffer, requestSize(bytes), &moved, nullptr))
+        return moved;
+    setErrnoFromSystem();
+    return -1;
+}

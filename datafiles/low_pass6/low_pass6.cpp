@@ -1,4 +1,4 @@
-#include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "datafiles/low_pass6.h"
+#include "datafiles/low_pass6/low_pass6.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datafiles/low_pass6_run.h"
-#include "datafiles/round_to_int16.h"
+#include "datafiles/low_pass6/low_pass6_run.h"
+#include "datafiles/low_pass6/round_to_int16.h"
 #include "tests/support/python_oracle.h"
 
 TEST(LowPass6, CoefficientsForAFactorOfTwo)
@@ -35,7 +35,7 @@ TEST(LowPass6, AgreesWithScipyButterworth)
         std::snprintf(text, sizeof text, "%.17g", fc);
         arguments.push_back(text);
     }
-    const auto designs = runOracle("datafiles/low_pass6_oracle.py", {}, arguments);
+    const auto designs = runOracle("datafiles/low_pass6/low_pass6_oracle.py", {}, arguments);
     ASSERT_EQ(designs.size(), 2 * std::size(cutoffs));
     for (std::size_t d = 0; d < std::size(cutoffs); ++d) {
         const double fc = cutoffs[d];
