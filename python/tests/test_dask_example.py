@@ -15,9 +15,9 @@ POINTS = 512
 
 
 def example_module():
-    spec = importlib.util.spec_from_file_location("wave_folder_psd", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("wave_folder_psd", EXAMPLE)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
