@@ -204,7 +204,8 @@ bool column(std::string_view name, const std::vector<Value>& arguments, Value& r
         // k is whole, and printed in full also beyond 64 bits.
         char index[400];
         std::snprintf(index, sizeof index, "%.0f", k);
-        return builtinError(name, "column " + std::string(index) + " outside 0 to " + std::to_string(m.cols() - 1), error);
+        return builtinError(
+            name, "column " + std::string(index) + " outside 0 to " + std::to_string(m.cols() - 1), error);
     }
     const auto c = static_cast<int32_t>(k);
     auto out = HostMatrix::create(m.rows(), 1, m.isComplex());
@@ -323,23 +324,23 @@ struct BuiltinFunction {
     BuiltinCall call;
 };
 
-constexpr BuiltinFunction builtinFunctions[] = {
-    {"re", elementwise},       {"im", elementwise},       {"abs", elementwise},   {"sqrt", elementwise},
-    {"exp", elementwise},      {"ln", elementwise},       {"log10", elementwise}, {"db", elementwise},
-    {"round", elementwise},    {"sin", elementwise},      {"cos", elementwise},   {"str2vec", str2vec},
-    {"vec2str", vec2str},      {"rows", dimension},       {"cols", dimension},    {"col", column},
-    {"range", range},          {"transpose", transpose},  {"hstack", stack},      {"vstack", stack},
-    {"sum", reduceColumns},    {"mean", reduceColumns},   {"min", reduceColumns}, {"max", reduceColumns},
-    {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", plotToFile},
+// The functions beside the elementwise ones, which call elementwise().
+constexpr BuiltinFunction otherFunctions[] = {
+    {"str2vec", str2vec},   {"vec2str", vec2str},      {"rows", dimension},       {"cols", dimension},
+    {"col", column},        {"range", range},          {"transpose", transpose},  {"hstack", stack},
+    {"vstack", stack},      {"sum", reduceColumns},    {"mean", reduceColumns},   {"min", reduceColumns},
+    {"max", reduceColumns}, {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", plotToFile},
 };
 
-const std::string_view constantNames[] = {"pi"};
+constexpr std::string_view constantNames[] = {"pi"};
 
-const BuiltinFunction* findBuiltin(std::string_view name)
+BuiltinCall findBuiltin(std::string_view name)
 {
-    for (const auto& f : builtinFunctions)
+    if (findElementwise(name) != nullptr)
+        return elementwise;
+    for (const auto& f : otherFunctions)
         if (f.name == name)
-            return &f;
+            return f.call;
     return nullptr;
 }
 
@@ -347,13 +348,21 @@ const BuiltinFunction* findBuiltin(std::string_view name)
 
 bool isBuiltinFunction(std::string_view name) { return findBuiltin(name) != nullptr; }
 
-bool isBuiltinConstant(std::string_view name) { return name == "pi"; }
+bool isBuiltinConstant(std::string_view name)
+{
+    for (std::string_view constant : constantNames)
+        if (constant == name)
+            return true;
+    return false;
+}
 
 std::span<const std::string_view> builtinFunctionNames()
 {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
-        for (const auto& f : builtinFunctions)
+        for (const auto& f : elementwiseFunctions)
+            all.push_back(f.name);
+        for (const auto& f : otherFunctions)
             all.push_back(f.name);
         return all;
     }();
@@ -366,5 +375,5 @@ Value builtinConstant(std::string_view) { return Complex(std::numbers::pi, 0.0);
 bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
                  std::string& error)
 {
-    return findBuiltin(name)->call(name, arguments, result, error);
+    return findBuiltin(name)(name, arguments, result, error);
 }
