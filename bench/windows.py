@@ -5,11 +5,12 @@ Butterworth band pass on 10^7 samples. Rounds are interleaved; the medians
 give the ratios. Usage: windows.py LINUX_RUNNER WINDOWS_BUILD [ROUNDS]"""
 import os
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+from whole_process import write_signal
 
 
 def timed(command, env, capture):
@@ -27,12 +28,7 @@ def main():
     env.pop("DISPLAY", None)
     with tempfile.TemporaryDirectory() as work:
         # A fixed pseudo-random signal, the same bytes for both.
-        state, values = 1, []
-        for _ in range(1 << 24):
-            state = (state * 6364136223846793005 + 1442695040888963407) & (2**64 - 1)
-            values.append((state >> 11) / 2**53 - 0.5)
-        with open(os.path.join(work, "x.f64"), "wb") as f:
-            f.write(struct.pack(f"<{len(values)}d", *values))
+        write_signal(os.path.join(work, "x.f64"), 1 << 24, 1)
         jobs = {
             "PSD, 2^24 samples, n 4096": ['X := ReadBin("x.f64", 0, 16777216, 1, 4)', "P := PSD(X, 1, 8191, 4096, 1)",
                                           "rows(P) ="],
