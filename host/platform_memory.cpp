@@ -1,11 +1,20 @@
 #include "host/platform_memory.h"
 
+#include <cerrno>
+
 bool processCanHold(uint64_t count, uint64_t elementBytes)
 {
     if (elementBytes != 0 && count > UINT64_MAX / elementBytes)
         return false;
     const uint64_t bytes = count * elementBytes;
-    return bytes < largeBlockBytes || bytes <= availableProcessMemory();
+    if (bytes < largeBlockBytes)
+        return true;
+    // Asking is no part of the call's own work: errno stays as the call left
+    // it, for the reason of a file error that follows.
+    const int callersError = errno;
+    const bool fits = bytes <= availableProcessMemory();
+    errno = callersError;
+    return fits;
 }
 
 void backLargeBlock(void* block, std::size_t bytes)

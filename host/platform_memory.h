@@ -19,7 +19,8 @@ inline constexpr uint64_t largeBlockBytes = uint64_t{8} << 20;
 uint64_t availableProcessMemory();
 
 // False for a large block of count elements of elementBytes that exceeds
-// availableProcessMemory(); true without asking for a small one.
+// availableProcessMemory(); true without asking for a small one. Leaves
+// errno as it was.
 bool processCanHold(uint64_t count, uint64_t elementBytes);
 
 // Writes to every page of a fresh large block (contents not yet in use), so
@@ -28,5 +29,5 @@ void backLargeBlock(void* block, std::size_t bytes);
 
 // Large working blocks are filled once, front to back: asks the system to
 // back the untouched block with large pages, which spares most of the page
-// faults. Only advice; nothing changes when it is not taken.
+// faults. Only advice; nothing changes when it is not taken, errno included.
 void adviseLargeBlock(void* block, std::size_t bytes);

@@ -88,8 +88,11 @@ void adviseLargeBlock(void* block, std::size_t bytes)
     constexpr std::uintptr_t largePage = std::uintptr_t{1} << 21;
     const auto first = (reinterpret_cast<std::uintptr_t>(block) + largePage - 1) & ~(largePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(largePage - 1);
+    // Advice not taken (large pages switched off) is no error of the call.
+    const int callersError = errno;
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    errno = callersError;
 #else
     (void)block;
     (void)bytes;

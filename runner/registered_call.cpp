@@ -54,12 +54,10 @@ bool userError(const FunctionInfo& info, uint32_t code, const CallContext& conte
             failure.message += ' ';
             failure.message += quoteString(context.fileName);
         }
-        // A short read is no system error, and the advice calls on large
-        // blocks can leave EINVAL behind, which no stream operation gives.
-        const int reason = context.systemError;
-        if (reason != 0 && !(code == ErrorReadingFile && reason == EINVAL)) {
+        // A short read is no system error, and leaves errno at 0.
+        if (context.systemError != 0) {
             failure.message += ": ";
-            failure.message += std::strerror(reason);
+            failure.message += std::strerror(context.systemError);
         }
     }
     int32_t rows = 0, cols = 0;

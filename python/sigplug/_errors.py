@@ -1,6 +1,5 @@
 """Error codes of the user functions as Python exceptions."""
 
-import errno as _errno
 import os
 
 # Codes whose failures concern a file: opening it (1) or reading it (4).
@@ -8,15 +7,6 @@ ERROR_OPENING_FILE = 1
 ERROR_READING_FILE = 4
 FILE_CODES = (ERROR_OPENING_FILE, ERROR_READING_FILE)
 INSUFFICIENT_MEMORY = 2
-
-
-def system_reason(code, error_number):
-    """The errno that explains a file error, as the sheet runner takes it:
-    none for 0, nor for EINVAL after a short read, which is no system error
-    (advice calls on large blocks can leave EINVAL behind)."""
-    if not error_number or (code == ERROR_READING_FILE and error_number == _errno.EINVAL):
-        return None
-    return error_number
 
 
 def _quoted(filename):

@@ -15,7 +15,7 @@ import numpy as np
 
 from ._arguments import CONVERTERS
 from ._docs import docstring
-from ._errors import SigplugOSError, error_class, system_reason
+from ._errors import SigplugOSError, error_class
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 
 # The plug-in runs one call at a time, as under its worksheet host. Results
@@ -129,7 +129,8 @@ def _make_failure(name, messages):
         cls = error_class(code)
         message = messages.get(code) or f"error code {code}"
         if cls is SigplugOSError:
-            reason = system_reason(code, ctypes.get_errno())
+            # The system's reason, if a call failed; a short read leaves 0.
+            reason = ctypes.get_errno() or None
             return cls(code, name, message, os.fspath(filename) if filename is not None else None, reason)
         return cls(code, name, message)
 

@@ -2,6 +2,7 @@
 // asked for, not in the kernel killing the process when the work first
 // touches it: under a lowered address-space limit, and beyond the machine's
 // physical memory.
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "tests/support/address_space_limit.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/temp_dir.h"
+
+#include <sys/mman.h>
 
 extern "C" int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
 
@@ -96,6 +99,23 @@ TEST_F(MemoryRefusal, RequestsBeyondTheMachinesMemoryAreRefusedAtOnce)
     EXPECT_EQ(MathcadArrayAllocate(&array, INT32_MAX, cols, 1, 0), 0);
     EXPECT_EQ(MathcadArrayAllocate(&array, INT32_MAX, INT32_MAX, 1, 1), 0);
     EXPECT_EQ(array.realColumns, nullptr);
+}
+
+// Asking and advising are no part of a call's own work: the errno that a
+// file error shows as its reason stays the call's, also when the advice is
+// refused (here on a range that nothing maps).
+TEST_F(MemoryRefusal, TheQueryAndTheAdviceLeaveErrnoAlone)
+{
+    constexpr std::size_t span = 16 * mebibyte;
+    void* unmapped = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(unmapped, MAP_FAILED);
+    ASSERT_EQ(::munmap(unmapped, span), 0);
+    errno = EDOM;
+    adviseLargeBlock(unmapped, span);
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_TRUE(processCanHold(largeBlockBytes, 1));
+    EXPECT_FALSE(processCanHold(UINT64_MAX / 2, 1));
+    EXPECT_EQ(errno, EDOM);
 }
 
 } // namespace
