@@ -1,5 +1,6 @@
 #include "spectral/two_channel_spectra.h"
 
+#include <algorithm>
 #include <span>
 
 #include "host/argument_conversion.h"
@@ -46,12 +47,13 @@ ErrorCode takeStorage(ComplexArray* result, int32_t points, int32_t kind, Estima
     return Success;
 }
 
-// Adds every segment's terms of X and Z to the sums; false when a transform
-// cannot get its working storage.
-bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArray* z, SpectrumWorkspace& work,
+// Adds every segment's terms of X and Z to the sums, each bin taking its
+// segments in their order.
+void accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArray* z, SpectrumWorkspace& work,
                 const Sums& sums)
 {
     const int32_t points = plan.points;
+    const int32_t lanes = work.fft.lanes;
     const std::span<const double> window = work.windowValues(points);
     const double* xColumn = x->realColumns[0];
     const double* zColumn = z->realColumns[0];
@@ -59,22 +61,24 @@ bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
     double* const xIm = work.xIm.get();
     double* const zRe = work.zRe.get();
     double* const zIm = work.zIm.get();
-    for (int32_t i = 0; i < plan.segments; ++i) {
-        const int64_t start = segmentStart(i, x->rows, points, plan.segments);
-        if (!transformSegment(xColumn, start, window, work.segment.get(), work.zeroImag.get(), xRe, xIm) ||
-            !transformSegment(zColumn, start, window, work.segment.get(), work.zeroImag.get(), zRe, zIm))
-            return false;
-        for (int32_t k = 0; k < points; ++k) {
-            const double a = xRe[k], b = xIm[k], c = zRe[k], e = zIm[k];
-            sums.crossRe[k] += a * c + b * e;
-            sums.crossIm[k] += b * c - a * e;
-            if (sums.powerX != nullptr)
-                sums.powerX[k] += a * a + b * b;
-            if (sums.powerZ != nullptr)
-                sums.powerZ[k] += c * c + e * e;
-        }
+    for (int32_t i = 0; i < plan.segments; i += lanes) {
+        const int32_t count = std::min(lanes, plan.segments - i);
+        transformSegments(work.fft, xColumn, x->rows, plan, i, count, window, work.segment.get(),
+                          work.zeroImag.get(), xRe, xIm);
+        transformSegments(work.fft, zColumn, x->rows, plan, i, count, window, work.segment.get(),
+                          work.zeroImag.get(), zRe, zIm);
+        for (int32_t k = 0; k < points; ++k)
+            for (int32_t l = 0; l < count; ++l) {
+                const int64_t at = static_cast<int64_t>(k) * lanes + l;
+                const double a = xRe[at], b = xIm[at], c = zRe[at], e = zIm[at];
+                sums.crossRe[k] += a * c + b * e;
+                sums.crossIm[k] += b * c - a * e;
+                if (sums.powerX != nullptr)
+                    sums.powerX[k] += a * a + b * b;
+                if (sums.powerZ != nullptr)
+                    sums.powerZ[k] += c * c + e * e;
+            }
     }
-    return true;
 }
 
 // Each bin of the result from the sums.
@@ -122,8 +126,7 @@ uint32_t twoChannelSpectrum(ComplexArray* result, const ComplexArray* x, const C
     if (const ErrorCode code = takeStorage(result, plan.points, kind, estimate, work, sums); code != Success)
         return code;
 
-    if (!accumulate(plan, x, z, work, sums))
-        return InsufficientMemory;
+    accumulate(plan, x, z, work, sums);
     finish(estimate, plan, work.windowValues(plan.points), sums, realColumn(*result, 0));
     return Success;
 }

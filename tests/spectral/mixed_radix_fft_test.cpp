@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/spectral/fft_paths.h"
 #include "tests/spectral/mixed_radix_fft_literal.h"
 #include "tests/support/plugin_test.h"
 
@@ -377,17 +378,17 @@ TEST(MixedRadixFftExact, EveryOutputBitEqualsTheLiteralTransform)
         for (const Input& x : inputsOfLength(n)) {
             std::vector<double> wantRe, wantIm;
             literalFft(x.re, x.im, wantRe, wantIm);
-            // Where the processor has wide registers the plain passes must
-            // agree as well.
-            for (bool wide : {true, false}) {
-                allowWideFftPasses(wide);
+            // Every form of the transform the processor can run.
+            for (FftPath path : allFftPaths) {
+                if (!forceFftPath(path))
+                    continue;
                 const double garbage = std::numeric_limits<double>::quiet_NaN();
                 std::vector<double> gotRe(n, garbage), gotIm(n, garbage);
                 const bool done = mixedRadixFft(x.re.data(), x.im.data(), gotRe.data(), gotIm.data(), n);
-                allowWideFftPasses(true);
+                unforceFftPath();
                 ASSERT_TRUE(done) << n;
-                const std::string where = "n " + std::to_string(n) + " (" + factorText(n) + "), " + x.kind +
-                                          (wide ? "" : ", plain passes");
+                const std::string where = "n " + std::to_string(n) + " (" + factorText(n) + "), " + x.kind + ", " +
+                                          fftPathName(path) + " transform";
                 const int64_t re = firstDifference(gotRe, wantRe), im = firstDifference(gotIm, wantIm);
                 EXPECT_EQ(re, -1) << where << ": Re Y[" << re << "] = " << (re < 0 ? 0 : gotRe[re]) << ", literal "
                                   << (re < 0 ? 0 : wantRe[re]);

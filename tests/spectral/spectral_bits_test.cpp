@@ -5,6 +5,7 @@
 //   SIGPLUG_WRITE_BITS=1 build/bin/spectral_tests --gtest_filter='SpectralBits.*'
 // and the change is reviewed like any other.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "spectral/mixed_radix_fft.h"
+#include "tests/spectral/fft_paths.h"
 #include "tests/spectral/spectrum_calls.h"
 
 namespace {
@@ -168,11 +170,14 @@ TEST_F(SpectralBits, EveryResultHasItsRecordedBits)
     }
     const std::map<std::string, std::string> want = readBits();
     ASSERT_FALSE(want.empty()) << "no hashes in " << bitsFile;
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "wide passes" : "plain passes");
-        allowWideFftPasses(wide);
+    for (FftPath path : allFftPaths) {
+        SCOPED_TRACE(fftPathName(path));
+        if (!forceFftPath(path)) {
+            std::printf("the %s transform is not available here\n", fftPathName(path));
+            continue;
+        }
         const std::map<std::string, std::string> got = computeAll();
-        allowWideFftPasses(true);
+        unforceFftPath();
         EXPECT_EQ(got.size(), want.size());
         int differing = 0;
         for (const auto& [key, hash] : got) {

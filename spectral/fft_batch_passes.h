@@ -1,0 +1,237 @@
+// The passes of a batch of transforms of one length side by side, one in
+// each lane of the vector type V (spectral/fft_lanes.h): point j of lane l
+// at [j * V::count + l]. Every lane runs the operations of the transform
+// done alone, in their order, with the same twiddles, so each lane's bits
+// are those of its transform alone. The twiddles of every pass come ready
+// from the plan's table (fillBatchTwiddles).
+#pragma once
+
+#include <cstdint>
+
+#include "spectral/fft_butterflies.h"
+#include "spectral/fft_passes.h"
+#include "spectral/fft_plan.h"
+#include "spectral/fft_scratch.h"
+
+// Internal to every file that includes it, like the butterflies.
+namespace {
+
+template <class V>
+inline V loadPoint(const double* a, int64_t j)
+{
+    return V::load(a + j * V::count);
+}
+
+template <class V>
+inline void storePoint(double* a, int64_t j, V v)
+{
+    v.store(a + j * V::count);
+}
+
+// z = z w for the points b = 1 .. r - 1 of one offset, w the offset's
+// twiddles from entry 1 on.
+template <class V>
+inline void turnPoints(V* zr, V* zi, int32_t r, const double* wRe, const double* wIm)
+{
+    for (int32_t b = 1; b < r; ++b) {
+        const V wr = wRe[b - 1], wi = wIm[b - 1];
+        const V t = zr[b] * wr - zi[b] * wi;
+        zi[b] = zr[b] * wi + zi[b] * wr;
+        zr[b] = t;
+    }
+}
+
+// The first pass of a dedicated radix fused with the digit reversal: group g
+// takes x[k + b R_1]. Without xIm the imaginary input is zero.
+template <class V, int R, void (*Butterfly)(V*, V*), bool RealInput>
+void batchFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+        V zr[R], zi[R];
+        for (int c = 0; c < R; ++c) {
+            zr[c] = loadPoint<V>(xRe, k + c * stride);
+            zi[c] = RealInput ? V(0.0) : loadPoint<V>(xIm, k + c * stride);
+        }
+        Butterfly(zr, zi);
+        for (int c = 0; c < R; ++c) {
+            storePoint(yRe, g * R + c, zr[c]);
+            storePoint(yIm, g * R + c, zi[c]);
+        }
+    }
+}
+
+// The digit reversal alone, before a generic first pass.
+template <class V, bool RealInput>
+void batchPermute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k))
+        for (int64_t c = 0; c < f1; ++c) {
+            storePoint(yRe, g * f1 + c, loadPoint<V>(xRe, k + c * stride));
+            storePoint(yIm, g * f1 + c, RealInput ? V(0.0) : loadPoint<V>(xIm, k + c * stride));
+        }
+}
+
+// A later pass (P > 1) of a dedicated radix R. Groups and offsets are
+// independent: the groups go one after another, each offset of a group
+// with its twiddles tw[d (R - 1) + b - 1]; offset 0 is not turned.
+template <class V, int R, void (*Butterfly)(V*, V*)>
+void batchPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, const double* twRe, const double* twIm)
+{
+    for (int64_t g = 0; g < groups; ++g)
+        for (int64_t d = 0; d < spanP; ++d) {
+            const int64_t a = d + g * spanP * R;
+            V zr[R], zi[R];
+            for (int b = 0; b < R; ++b) {
+                zr[b] = loadPoint<V>(yRe, a + b * spanP);
+                zi[b] = loadPoint<V>(yIm, a + b * spanP);
+            }
+            if (d > 0)
+                turnPoints(zr, zi, R, twRe + d * (R - 1), twIm + d * (R - 1));
+            Butterfly(zr, zi);
+            for (int b = 0; b < R; ++b) {
+                storePoint(yRe, a + b * spanP, zr[b]);
+                storePoint(yIm, a + b * spanP, zi[b]);
+            }
+        }
+}
+
+// The generic odd radix r on the points in s.zRe/s.zIm, V::count lanes a
+// point, as oddButterfly does it for one transform.
+template <class V>
+void batchOddButterfly(const FftScratch& s, int32_t r)
+{
+    double* zr = s.zRe;
+    double* zi = s.zIm;
+    const double* c = s.trigRe;
+    const double* sn = s.trigIm;
+    const int32_t h = (r + 1) / 2;
+    for (int32_t j = 1; j < h; ++j) {
+        const V a = loadPoint<V>(zr, j), b = loadPoint<V>(zr, r - j);
+        const V ai = loadPoint<V>(zi, j), bi = loadPoint<V>(zi, r - j);
+        storePoint(s.vRe, j, a + b);
+        storePoint(s.vIm, j, ai - bi);
+        storePoint(s.wRe, j, a - b);
+        storePoint(s.wIm, j, ai + bi);
+    }
+    const V z0r = loadPoint<V>(zr, 0), z0i = loadPoint<V>(zi, 0);
+    for (int32_t j = 1; j < h; ++j) {
+        V ar = z0r, ai = z0i, br = z0r, bi = z0i; // Z_j and Z_(r-j)
+        int32_t k = j;
+        for (int32_t l = 1; l < h; ++l) {
+            const V ck = c[k], sk = sn[k];
+            const V A = ck * loadPoint<V>(s.vRe, l), B = sk * loadPoint<V>(s.vIm, l);
+            const V C = ck * loadPoint<V>(s.wIm, l), D = sk * loadPoint<V>(s.wRe, l);
+            ar = ar + (A - B);
+            ai = ai + (C + D);
+            br = br + (A + B);
+            bi = bi + (C - D);
+            k += j;
+            if (k >= r)
+                k -= r;
+        }
+        storePoint(zr, j, ar);
+        storePoint(zi, j, ai);
+        storePoint(zr, r - j, br);
+        storePoint(zi, r - j, bi);
+    }
+    V sr = z0r, si = z0i;
+    for (int32_t j = 1; j < h; ++j) {
+        sr = sr + loadPoint<V>(s.vRe, j);
+        si = si + loadPoint<V>(s.wIm, j);
+    }
+    storePoint(zr, 0, sr);
+    storePoint(zi, 0, si);
+}
+
+// A pass of a generic odd radix r, the first one included (P = 1, no
+// twiddles).
+template <class V>
+void batchOddPass(const FftScratch& s, double* yRe, double* yIm, int64_t spanP, int32_t r, int64_t groups,
+                  const double* twRe, const double* twIm)
+{
+    for (int64_t g = 0; g < groups; ++g)
+        for (int64_t d = 0; d < spanP; ++d) {
+            const int64_t a = d + g * spanP * r;
+            for (int32_t b = 0; b < r; ++b) {
+                V zr = loadPoint<V>(yRe, a + b * spanP), zi = loadPoint<V>(yIm, a + b * spanP);
+                if (b > 0 && d > 0) {
+                    const V wr = twRe[d * (r - 1) + b - 1], wi = twIm[d * (r - 1) + b - 1];
+                    const V t = zr * wr - zi * wi;
+                    zi = zr * wi + zi * wr;
+                    zr = t;
+                }
+                storePoint(s.zRe, b, zr);
+                storePoint(s.zIm, b, zi);
+            }
+            batchOddButterfly<V>(s, r);
+            for (int32_t b = 0; b < r; ++b) {
+                storePoint(yRe, a + b * spanP, loadPoint<V>(s.zRe, b));
+                storePoint(yIm, a + b * spanP, loadPoint<V>(s.zIm, b));
+            }
+        }
+}
+
+// Every pass of a batch: x to y, both V::count lanes a point; the pass
+// twiddles from s.twiddleRe/s.twiddleIm as fillBatchTwiddles lays them out.
+template <class V, bool RealInput>
+void runBatchPasses(const FftPlan& plan, const FftScratch& s, const double* xRe, const double* xIm, double* yRe,
+                    double* yIm)
+{
+    int32_t first = 1;
+    switch (plan.factors[1]) {
+    case 2: batchFirstPass<V, 2, butterfly2<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 3: batchFirstPass<V, 3, butterfly3<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 4: batchFirstPass<V, 4, butterfly4<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 5: batchFirstPass<V, 5, butterfly5<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 8: batchFirstPass<V, 8, butterfly8<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 10: batchFirstPass<V, 10, butterfly10<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    default:
+        batchPermute<V, RealInput>(plan, xRe, xIm, yRe, yIm);
+        first = 0;
+        break;
+    }
+    const double* twRe = s.twiddleRe;
+    const double* twIm = s.twiddleIm;
+    for (int32_t i = 1 + first; i <= plan.factorCount; ++i) {
+        const int32_t r = plan.factors[i];
+        const int64_t spanP = plan.spans[i];
+        const int64_t groups = plan.remaining[i];
+        switch (r) {
+        case 2: batchPass<V, 2, butterfly2<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        case 3: batchPass<V, 3, butterfly3<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        case 4: batchPass<V, 4, butterfly4<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        case 5: batchPass<V, 5, butterfly5<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        case 8: batchPass<V, 8, butterfly8<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        case 10: batchPass<V, 10, butterfly10<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
+        default:
+            fillRootTable(s, r, plan.root[i]);
+            batchOddPass<V>(s, yRe, yIm, spanP, r, groups, twRe, twIm);
+            break;
+        }
+        if (spanP > 1) {
+            twRe += spanP * (r - 1);
+            twIm += spanP * (r - 1);
+        }
+    }
+}
+
+// A batch of real segments: lane l holds x_l[j] = segment l at j times
+// window[j], put in place in `in` first; y gets the bins.
+template <class V>
+void realBatch(const FftPlan& plan, const FftScratch& s, const double* const* segments, const double* window,
+               double* in, double* yRe, double* yIm)
+{
+    const int64_t n = plan.length;
+    for (int l = 0; l < V::count; ++l) {
+        const double* x = segments[l];
+        for (int64_t j = 0; j < n; ++j)
+            in[j * V::count + l] = x[j] * window[j];
+    }
+    runBatchPasses<V, true>(plan, s, in, nullptr, yRe, yIm);
+}
+
+} // namespace

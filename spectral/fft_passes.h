@@ -1,0 +1,555 @@
+// The passes of one transform, for the element type double: the digit
+// reversal fused with the first pass, the later passes of the dedicated
+// radices in runs of offsets, and the generic odd radix. Each wide file
+// compiles them for its own instruction set (spectral/fft_dispatch.h); the
+// compiler may run neighbouring offsets or groups side by side, each with
+// the operations of the plain code, so every path gives the same bits.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "spectral/fft_butterflies.h"
+#include "spectral/fft_plan.h"
+#include "spectral/fft_scratch.h"
+
+// Internal to every file that includes it, like the butterflies.
+namespace {
+
+// The first pass reads x in one order and writes y in another; both are
+// numbered by the digits c_2 .. c_m of the factors f_2 .. f_m, as group
+// g = c_2 + f_2 (c_3 + f_3 (...)) of y, whose points start at offset
+// k = c_2 R_2 + ... + c_m R_m in x. DigitCounter counts through some of
+// these digits, the first of them fastest, carrying into the next, and
+// steps a weighted sum of them along: k as g counts up, or g as k counts
+// up. The sum stays with the caller, in a register beside its loop index.
+// The slowest digit never wraps: every walk ends before it would.
+class DigitCounter {
+public:
+    // k, as g counts up: c_2 fastest, weights R_j.
+    static DigitCounter offsetOfGroup(const FftPlan& plan)
+    {
+        DigitCounter counter;
+        for (int32_t j = 2; j <= plan.factorCount; ++j)
+            counter.add(plan.factors[j], plan.remaining[j]);
+        counter.finish();
+        return counter;
+    }
+    // g, as k counts up in steps of R_fastest: c_fastest first, down to
+    // c_2, weights P_j / f_1.
+    static DigitCounter groupOfOffset(const FftPlan& plan, int32_t fastest)
+    {
+        DigitCounter counter;
+        for (int32_t j = fastest; j >= 2; --j)
+            counter.add(plan.factors[j], plan.spans[j] / plan.factors[1]);
+        counter.finish();
+        return counter;
+    }
+
+    // The sum after one up on the fastest digit, carrying as far as it
+    // goes; value is the sum before, 0 at the start.
+    int64_t next(int64_t value)
+    {
+        Digit* d = digits_;
+        Digit* const slowest = digits_ + top_;
+        ++d->count;
+        value += d->step;
+        while (d != slowest && d->count == d->base) {
+            d->count = 0;
+            ++d;
+            ++d->count;
+            value += d->step;
+        }
+        return value;
+    }
+
+private:
+    DigitCounter() = default;
+
+    // The next slower digit. Counting it up as the one before wraps to 0
+    // changes the sum by its weight less the span of the one before.
+    void add(int32_t base, int64_t weight)
+    {
+        digits_[++top_] = {base, 0, weight - lastSpan_};
+        lastSpan_ = base * weight;
+    }
+    // With no digit to count, one of weight 0 keeps next() free of a test.
+    void finish()
+    {
+        if (top_ < 0)
+            add(1, 0);
+    }
+
+    struct Digit {
+        int32_t base;
+        int32_t count;
+        int64_t step; // what counting it up adds to the sum
+    };
+    int32_t top_ = -1;                // the slowest digit, which never wraps
+    Digit digits_[fftFactorCapacity]; // those past top_ are never read
+    int64_t lastSpan_ = 0;            // base times weight of the digit added last
+};
+
+// Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
+// and k = c_1 R_1 + c_2 R_2 + ...; the f_1 points of one group are R_1
+// apart in x.
+inline void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+        for (int64_t c = 0; c < f1; ++c) {
+            yRe[g * f1 + c] = xRe[k + c * stride];
+            yIm[g * f1 + c] = xIm[k + c * stride];
+        }
+    }
+}
+
+// t = t s: the pass's rotating twiddle one offset on, rounded as every
+// complex product here.
+inline void rotate(double& tRe, double& tIm, double sRe, double sIm)
+{
+    const double re = tRe * sRe - tIm * sIm;
+    tIm = tRe * sIm + tIm * sRe;
+    tRe = re;
+}
+
+// Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
+// evict each other; such rows are copied out and back a block of values at
+// a time, and the block worked on in between.
+constexpr int64_t blockValues = 128;
+constexpr int64_t aliasingRows = 512;
+constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
+
+// Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
+// b of offset d0 + e sits at [b * stride + e] of the twiddle arrays, the
+// stride padded off powers of two so that the rows do not share cache sets.
+// The values are those of the per-offset table: entry 0 = 1, entry 1 = t,
+// entry b = t entry (b - 1), with t advanced by the step factor once per
+// offset.
+constexpr int64_t twiddleRunCapacity = 4096;
+constexpr int64_t twiddleRunPadding = 4;
+static_assert(twiddleRunCapacity + 10 * twiddleRunPadding <= fftTwiddleCapacity);
+
+// Combines count groups without twiddles, from rows in one place to rows in
+// another: point b of group e at in[b * inStride + e]. The groups are
+// independent and run side by side.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, int64_t inStride,
+                                double* __restrict outRe, double* __restrict outIm, int64_t outStride, int64_t count)
+{
+#pragma GCC ivdep
+    for (int64_t e = 0; e < count; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = inRe[b * inStride + e];
+            zi[b] = inIm[b * inStride + e];
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            outRe[b * outStride + e] = zr[b];
+            outIm[b * outStride + e] = zi[b];
+        }
+    }
+}
+
+// First pass fused with the digit reversal, group by group: group g takes
+// x[k + b R_1], b = 0 .. R - 1.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
+    DigitCounter offset = DigitCounter::offsetOfGroup(plan);
+    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+        double zr[R], zi[R];
+        for (int c = 0; c < R; ++c) {
+            zr[c] = xRe[k + c * stride];
+            zi[c] = xIm[k + c * stride];
+        }
+        Butterfly(zr, zi);
+        for (int c = 0; c < R; ++c) {
+            yRe[g * R + c] = zr[c];
+            yIm[g * R + c] = zi[c];
+        }
+    }
+}
+
+// The same in the order of x: k runs through 0 .. R_1 - 1 once, so walking
+// k upwards reads x in order, a block of neighbouring groups at a time side
+// by side, and g follows by counting the same digits, c_m fastest.
+template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
+inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    const int64_t stride = plan.remaining[1];
+    DigitCounter group = DigitCounter::groupOfOffset(plan, plan.factorCount);
+    int64_t g = 0;
+    // Where the R rows of x lie a multiple of 4 KiB apart, they are
+    // copied in a block at a time first; the block's groups are combined
+    // side by side, and each group goes to its place.
+    for (int64_t k0 = 0; k0 < stride; k0 += blockValues) {
+        const int64_t count = std::min(blockValues, stride - k0);
+        double blockRe[R * blockValues], blockIm[R * blockValues];
+        if (CopyRows) {
+            double rowsRe[R * blockValues], rowsIm[R * blockValues];
+            for (int b = 0; b < R; ++b)
+                for (int64_t q = 0; q < count; ++q) {
+                    rowsRe[b * blockValues + q] = xRe[k0 + q + b * stride];
+                    rowsIm[b * blockValues + q] = xIm[k0 + q + b * stride];
+                }
+            combineUnturnedInto<R, Butterfly>(rowsRe, rowsIm, blockValues, blockRe, blockIm, blockValues, count);
+        } else {
+            combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
+        }
+        for (int64_t q = 0; q < count; ++q, g = group.next(g)) {
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + b] = blockRe[b * blockValues + q];
+                yIm[g * R + b] = blockIm[b * blockValues + q];
+            }
+        }
+    }
+}
+
+// The same with the groups of one value of c_2 .. c_(m-1) side by side: as
+// c_m runs through 0 .. f_m - 1 their points are neighbours in x (R_m = 1),
+// and their results lie P_m apart in y.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
+                               double* __restrict yRe, double* __restrict yIm)
+{
+    const int32_t m = plan.factorCount;
+    const int64_t stride = plan.remaining[1], lanes = plan.factors[m], laneStep = plan.spans[m];
+    // k0 + f_m: c_(m-1) counts first.
+    DigitCounter group = DigitCounter::groupOfOffset(plan, m - 1);
+    for (int64_t k0 = 0, g = 0; k0 < stride; k0 += lanes, g = group.next(g)) {
+#pragma GCC ivdep
+        for (int64_t e = 0; e < lanes; ++e) {
+            double zr[R], zi[R];
+            for (int b = 0; b < R; ++b) {
+                zr[b] = xRe[k0 + e + b * stride];
+                zi[b] = xIm[k0 + e + b * stride];
+            }
+            Butterfly(zr, zi);
+            for (int b = 0; b < R; ++b) {
+                yRe[g * R + e * laneStep + b] = zr[b];
+                yIm[g * R + e * laneStep + b] = zi[b];
+            }
+        }
+    }
+}
+
+constexpr int64_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
+
+template <int R, void (*Butterfly)(double*, double*)>
+inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+{
+    // The longer butterflies gain from running neighbouring groups side by
+    // side; the short ones, and few groups, do better one group at a time
+    // unless x is too long to stay in the first-level cache while its rows
+    // are visited out of order: then radix 4 reads it in order, f_m groups
+    // side by side (a multiple of 4 fills whole vectors).
+    if (rowsAlias(plan.remaining[1]))
+        reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
+    else if (R >= 5 && plan.remaining[1] >= 16)
+        reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
+    else if (R == 4 && plan.length > l1Values && plan.factors[plan.factorCount] % 4 == 0)
+        lastDigitFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+    else
+        directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+}
+
+// Turns and combines the points of offsets 0 .. count - 1: point b of offset
+// e at re[b * rowStride + e], its twiddle at tw[b * twStride + e]. With
+// firstUnturned offset 0 is the pass's offset 0, which is not turned (a
+// product with 1 + 0i could change the sign of a zero): its points are kept
+// aside, the run goes through every offset in one loop, and offset 0 is then
+// combined again from the kept points. Offsets are independent of each
+// other, which lets the compiler work on neighbouring ones side by side with
+// the same elementwise operations, without a scalar remainder for the short
+// passes. With OwnTwiddles only the row of t is read, and the higher entries
+// are formed on the way by the same products as in the table.
+template <int R, void (*Butterfly)(double*, double*), bool OwnTwiddles = false>
+inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
+                           const double* __restrict twr, const double* __restrict twi, int64_t twStride, int64_t count,
+                           bool firstUnturned)
+{
+    double keptRe[R] = {}, keptIm[R] = {};
+    if (firstUnturned)
+        for (int b = 0; b < R; ++b) {
+            keptRe[b] = re[b * rowStride];
+            keptIm[b] = im[b * rowStride];
+        }
+#pragma GCC ivdep
+    for (int64_t e = 0; e < count; ++e) {
+        double zr[R], zi[R];
+        for (int b = 0; b < R; ++b) {
+            zr[b] = re[b * rowStride + e];
+            zi[b] = im[b * rowStride + e];
+        }
+        double wr = twr[twStride + e], wi = twi[twStride + e];
+        const double tr = wr, ti = wi;
+        for (int b = 1; b < R; ++b) {
+            if (OwnTwiddles && b > 1) {
+                const double nr = tr * wr - ti * wi;
+                wi = tr * wi + ti * wr;
+                wr = nr;
+            } else if (b > 1) {
+                wr = twr[b * twStride + e];
+                wi = twi[b * twStride + e];
+            }
+            const double t = zr[b] * wr - zi[b] * wi;
+            zi[b] = zr[b] * wi + zi[b] * wr;
+            zr[b] = t;
+        }
+        Butterfly(zr, zi);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride + e] = zr[b];
+            im[b * rowStride + e] = zi[b];
+        }
+    }
+    if (firstUnturned) {
+        Butterfly(keptRe, keptIm);
+        for (int b = 0; b < R; ++b) {
+            re[b * rowStride] = keptRe[b];
+            im[b * rowStride] = keptIm[b];
+        }
+    }
+}
+
+// One later pass (P > 1) of a dedicated radix R. Offsets are visited in
+// runs, each run over every group, so that a group's points stay in cache;
+// every value is the one the offset-by-offset order gives.
+constexpr int64_t chainChunk = 32; // offsets whose t is formed ahead of combining them
+
+template <int R, void (*Butterfly)(double*, double*)>
+inline void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, UnitRoot step, double* runTwiddleRe,
+                          double* runTwiddleIm)
+{
+    const double stepRe = step.re, stepIm = step.im;
+    const int64_t groupSpan = spanP * R;
+    const int64_t run = std::min<int64_t>(spanP, twiddleRunCapacity / R);
+    const int64_t stride = run + twiddleRunPadding;
+    double tRe = 1.0, tIm = 0.0;
+    for (int64_t d0 = 0; d0 < spanP; d0 += run) {
+        const int64_t count = std::min(run, spanP - d0);
+        // A single group uses each entry once: it forms them itself, and
+        // takes t a few offsets at a time, so that the chain of t, which
+        // waits on each product in turn, overlaps with combining the offsets
+        // before.
+        const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
+        if (ownTwiddles) {
+            for (int64_t c0 = 0; c0 < count; c0 += chainChunk) {
+                const int64_t chunk = std::min(chainChunk, count - c0);
+                for (int64_t e = c0; e < c0 + chunk; ++e) {
+                    runTwiddleRe[stride + e] = tRe;
+                    runTwiddleIm[stride + e] = tIm;
+                    rotate(tRe, tIm, stepRe, stepIm);
+                }
+                turnAndCombine<R, Butterfly, true>(yRe + d0 + c0, yIm + d0 + c0, spanP, runTwiddleRe + c0,
+                                                   runTwiddleIm + c0, stride, chunk, d0 == 0 && c0 == 0);
+            }
+            continue;
+        }
+        // t itself is one chain through the offsets; the higher entries of
+        // each offset only depend on its own t, so they are filled row by
+        // row, neighbouring offsets side by side.
+        for (int64_t e = 0; e < count; ++e) {
+            runTwiddleRe[e] = 1.0;
+            runTwiddleIm[e] = 0.0;
+            runTwiddleRe[stride + e] = tRe;
+            runTwiddleIm[stride + e] = tIm;
+            rotate(tRe, tIm, stepRe, stepIm);
+        }
+        for (int b = 2; b < R; ++b) {
+            const double* __restrict tr = runTwiddleRe + stride;
+            const double* __restrict ti = runTwiddleIm + stride;
+            const double* __restrict pr = runTwiddleRe + (b - 1) * stride;
+            const double* __restrict pim = runTwiddleIm + (b - 1) * stride;
+            double* __restrict wr = runTwiddleRe + b * stride;
+            double* __restrict wi = runTwiddleIm + b * stride;
+            for (int64_t e = 0; e < count; ++e) {
+                wr[e] = tr[e] * pr[e] - ti[e] * pim[e];
+                wi[e] = tr[e] * pim[e] + ti[e] * pr[e];
+            }
+        }
+        for (int64_t g = 0; g < groups; ++g) {
+            double* baseRe = yRe + g * groupSpan + d0;
+            double* baseIm = yIm + g * groupSpan + d0;
+            if (!rowsAlias(spanP)) {
+                turnAndCombine<R, Butterfly>(baseRe, baseIm, spanP, runTwiddleRe, runTwiddleIm, stride, count, d0 == 0);
+                continue;
+            }
+            // Aliasing rows are worked on a block at a time, as in the
+            // first pass.
+            for (int64_t e0 = 0; e0 < count; e0 += blockValues) {
+                const int64_t q = std::min(blockValues, count - e0);
+                double blockRe[R * blockValues], blockIm[R * blockValues];
+                for (int b = 0; b < R; ++b)
+                    for (int64_t j = 0; j < q; ++j) {
+                        blockRe[b * blockValues + j] = baseRe[b * spanP + e0 + j];
+                        blockIm[b * blockValues + j] = baseIm[b * spanP + e0 + j];
+                    }
+                turnAndCombine<R, Butterfly>(blockRe, blockIm, blockValues, runTwiddleRe + e0, runTwiddleIm + e0,
+                                             stride, q, d0 == 0 && e0 == 0);
+                for (int b = 0; b < R; ++b)
+                    for (int64_t j = 0; j < q; ++j) {
+                        baseRe[b * spanP + e0 + j] = blockRe[b * blockValues + j];
+                        baseIm[b * spanP + e0 + j] = blockIm[b * blockValues + j];
+                    }
+            }
+        }
+    }
+}
+
+// Roots of unity for radix r: entry j = e^(-2 pi i j / r), entries from 2 on
+// by rotation from the previous one.
+inline void fillRootTable(const FftScratch& s, int32_t r, UnitRoot root)
+{
+    s.trigRe[0] = 1.0;
+    s.trigIm[0] = 0.0;
+    if (r < 2)
+        return;
+    const double c = root.re, sn = root.im;
+    s.trigRe[1] = c;
+    s.trigIm[1] = sn;
+    for (int32_t j = 2; j < r; ++j) {
+        const double pr = s.trigRe[j - 1], pim = s.trigIm[j - 1];
+        s.trigRe[j] = pr * c - pim * sn;
+        s.trigIm[j] = pr * sn + pim * c;
+    }
+}
+
+// Generic odd radix r (and r = 1): points j and r - j are paired, so each
+// output needs (r - 1) / 2 rotations of the pair sums and differences.
+inline void oddButterfly(const FftScratch& s, int32_t r)
+{
+    double* zr = s.zRe;
+    double* zi = s.zIm;
+    const double* c = s.trigRe;
+    const double* sn = s.trigIm;
+    double* vr = s.vRe;
+    double* vi = s.vIm;
+    double* wr = s.wRe;
+    double* wi = s.wIm;
+    const int32_t h = (r + 1) / 2;
+    for (int32_t j = 1; j < h; ++j) {
+        vr[j] = zr[j] + zr[r - j];
+        vi[j] = zi[j] - zi[r - j];
+        wr[j] = zr[j] - zr[r - j];
+        wi[j] = zi[j] + zi[r - j];
+    }
+    const double z0r = zr[0], z0i = zi[0];
+    for (int32_t j = 1; j < h; ++j) {
+        double ar = z0r, ai = z0i, br = z0r, bi = z0i; // Z_j and Z_(r-j)
+        int32_t k = j;
+        for (int32_t l = 1; l < h; ++l) {
+            const double A = c[k] * vr[l], B = sn[k] * vi[l];
+            const double C = c[k] * wi[l], D = sn[k] * wr[l];
+            ar += A - B;
+            ai += C + D;
+            br += A + B;
+            bi += C - D;
+            k += j;
+            if (k >= r)
+                k -= r;
+        }
+        zr[j] = ar;
+        zi[j] = ai;
+        zr[r - j] = br;
+        zi[r - j] = bi;
+    }
+    double sr = z0r, si = z0i;
+    for (int32_t j = 1; j < h; ++j) {
+        sr += vr[j];
+        si += wi[j];
+    }
+    zr[0] = sr;
+    zi[0] = si;
+}
+
+inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, int64_t spanP, int32_t r, int64_t groups,
+                         UnitRoot step)
+{
+    const double stepRe = step.re, stepIm = step.im;
+    double* tr = s.twiddleRe;
+    double* ti = s.twiddleIm;
+    double* zr = s.zRe;
+    double* zi = s.zIm;
+    double tRe = 1.0, tIm = 0.0;
+    for (int64_t d = 0; d < spanP; ++d) {
+        if (spanP > 1) {
+            tr[0] = 1.0;
+            ti[0] = 0.0;
+            if (r > 1) {
+                tr[1] = tRe;
+                ti[1] = tIm;
+            }
+            for (int32_t b = 2; b < r; ++b) {
+                tr[b] = tRe * tr[b - 1] - tIm * ti[b - 1];
+                ti[b] = tRe * ti[b - 1] + tIm * tr[b - 1];
+            }
+            rotate(tRe, tIm, stepRe, stepIm);
+        }
+        for (int64_t g = 0; g < groups; ++g) {
+            const int64_t a = d + g * spanP * r;
+            for (int32_t b = 0; b < r; ++b) {
+                zr[b] = yRe[a + b * spanP];
+                zi[b] = yIm[a + b * spanP];
+            }
+            if (spanP > 1 && d > 0)
+                for (int32_t b = 1; b < r; ++b) {
+                    const double re = zr[b] * tr[b] - zi[b] * ti[b];
+                    zi[b] = zr[b] * ti[b] + zi[b] * tr[b];
+                    zr[b] = re;
+                }
+            oddButterfly(s, r);
+            for (int32_t b = 0; b < r; ++b) {
+                yRe[a + b * spanP] = zr[b];
+                yIm[a + b * spanP] = zi[b];
+            }
+        }
+    }
+}
+
+// The permutation and every pass of one transform.
+inline void runPasses(const FftPlan& plan, const FftScratch& work, const double* xRe, const double* xIm, double* yRe,
+                      double* yIm)
+{
+    // The reversal feeds a dedicated first pass directly; before a generic
+    // one it runs on its own.
+    int32_t first = 1;
+    switch (plan.factors[1]) {
+    case 2: firstPass<2, butterfly2<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 3: firstPass<3, butterfly3<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 4: firstPass<4, butterfly4<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 5: firstPass<5, butterfly5<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 8: firstPass<8, butterfly8<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 10: firstPass<10, butterfly10<double>>(plan, xRe, xIm, yRe, yIm); break;
+    default:
+        permute(plan, xRe, xIm, yRe, yIm);
+        first = 0;
+        break;
+    }
+    double* const twRe = work.twiddleRe;
+    double* const twIm = work.twiddleIm;
+    for (int32_t i = 1 + first; i <= plan.factorCount; ++i) {
+        const int32_t r = plan.factors[i];
+        const int64_t spanP = plan.spans[i];
+        const int64_t groups = plan.remaining[i];
+        const UnitRoot step = plan.step[i];
+        switch (r) {
+        case 2: dedicatedPass<2, butterfly2<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        case 3: dedicatedPass<3, butterfly3<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        case 4: dedicatedPass<4, butterfly4<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        case 5: dedicatedPass<5, butterfly5<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        case 8: dedicatedPass<8, butterfly8<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        case 10: dedicatedPass<10, butterfly10<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;
+        default:
+            // Only the generic butterfly reads the root table.
+            fillRootTable(work, r, plan.root[i]);
+            oddRadixPass(work, yRe, yIm, spanP, r, groups, step);
+            break;
+        }
+    }
+}
+
+} // namespace
