@@ -43,7 +43,7 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
         for (int32_t k = 0; k < points; ++k) {
             double s = sum[k];
             for (int32_t l = 0; l < count; ++l) {
-                const int64_t at = static_cast<int64_t>(k) * lanes + l;
+                const int64_t at = batchBin(k, lanes, l);
                 const double re = yRe[at], im = yIm[at];
                 s += re * re + im * im;
             }

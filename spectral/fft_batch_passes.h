@@ -1,6 +1,6 @@
 // The passes of a batch of transforms of one length side by side, one in
 // each lane of the vector type V (spectral/fft_lanes.h): point j of lane l
-// at [j * V::count + l]. Every lane runs the operations of the transform
+// at [fftBatchPoint(j) * V::count + l]. Every lane runs the operations of the transform
 // done alone, in their order, with the same twiddles, so each lane's bits
 // are those of its transform alone. The twiddles of every pass come ready
 // from the plan's table (fillBatchTwiddles).
@@ -16,14 +16,28 @@
 // Internal to every file that includes it, like the butterflies.
 namespace {
 
+// Point j of an array of the batch, padding skipped.
 template <class V>
 inline V loadPoint(const double* a, int64_t j)
+{
+    return V::load(a + fftBatchPoint(j) * V::count);
+}
+
+template <class V>
+inline void storePoint(double* a, int64_t j, V v)
+{
+    v.store(a + fftBatchPoint(j) * V::count);
+}
+
+// Point j of the generic butterfly's scratch arrays, which have no padding.
+template <class V>
+inline V loadScratch(const double* a, int64_t j)
 {
     return V::load(a + j * V::count);
 }
 
 template <class V>
-inline void storePoint(double* a, int64_t j, V v)
+inline void storeScratch(double* a, int64_t j, V v)
 {
     v.store(a + j * V::count);
 }
@@ -41,18 +55,27 @@ inline void turnPoints(V* zr, V* zi, int32_t r, const double* wRe, const double*
     }
 }
 
+// Points of a batch in place, with a zero imaginary part.
+template <class V>
+struct RealPoints {
+    const double* x;
+
+    V re(int64_t j) const { return loadPoint<V>(x, j); }
+    V im(int64_t) const { return V(0.0); }
+};
+
 // The first pass of a dedicated radix fused with the digit reversal: group g
-// takes x[k + b R_1]. Without xIm the imaginary input is zero.
-template <class V, int R, void (*Butterfly)(V*, V*), bool RealInput>
-void batchFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+// takes x[k + b R_1].
+template <class V, int R, void (*Butterfly)(V*, V*), class Input>
+void batchFirstPass(const FftPlan& plan, const Input& x, double* yRe, double* yIm)
 {
     const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
     for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         V zr[R], zi[R];
         for (int c = 0; c < R; ++c) {
-            zr[c] = loadPoint<V>(xRe, k + c * stride);
-            zi[c] = RealInput ? V(0.0) : loadPoint<V>(xIm, k + c * stride);
+            zr[c] = x.re(k + c * stride);
+            zi[c] = x.im(k + c * stride);
         }
         Butterfly(zr, zi);
         for (int c = 0; c < R; ++c) {
@@ -63,15 +86,15 @@ void batchFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, d
 }
 
 // The digit reversal alone, before a generic first pass.
-template <class V, bool RealInput>
-void batchPermute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+template <class V, class Input>
+void batchPermute(const FftPlan& plan, const Input& x, double* yRe, double* yIm)
 {
     const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
     for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k))
         for (int64_t c = 0; c < f1; ++c) {
-            storePoint(yRe, g * f1 + c, loadPoint<V>(xRe, k + c * stride));
-            storePoint(yIm, g * f1 + c, RealInput ? V(0.0) : loadPoint<V>(xIm, k + c * stride));
+            storePoint(yRe, g * f1 + c, x.re(k + c * stride));
+            storePoint(yIm, g * f1 + c, x.im(k + c * stride));
         }
 }
 
@@ -110,21 +133,21 @@ void batchOddButterfly(const FftScratch& s, int32_t r)
     const double* sn = s.trigIm;
     const int32_t h = (r + 1) / 2;
     for (int32_t j = 1; j < h; ++j) {
-        const V a = loadPoint<V>(zr, j), b = loadPoint<V>(zr, r - j);
-        const V ai = loadPoint<V>(zi, j), bi = loadPoint<V>(zi, r - j);
-        storePoint(s.vRe, j, a + b);
-        storePoint(s.vIm, j, ai - bi);
-        storePoint(s.wRe, j, a - b);
-        storePoint(s.wIm, j, ai + bi);
+        const V a = loadScratch<V>(zr, j), b = loadScratch<V>(zr, r - j);
+        const V ai = loadScratch<V>(zi, j), bi = loadScratch<V>(zi, r - j);
+        storeScratch(s.vRe, j, a + b);
+        storeScratch(s.vIm, j, ai - bi);
+        storeScratch(s.wRe, j, a - b);
+        storeScratch(s.wIm, j, ai + bi);
     }
-    const V z0r = loadPoint<V>(zr, 0), z0i = loadPoint<V>(zi, 0);
+    const V z0r = loadScratch<V>(zr, 0), z0i = loadScratch<V>(zi, 0);
     for (int32_t j = 1; j < h; ++j) {
         V ar = z0r, ai = z0i, br = z0r, bi = z0i; // Z_j and Z_(r-j)
         int32_t k = j;
         for (int32_t l = 1; l < h; ++l) {
             const V ck = c[k], sk = sn[k];
-            const V A = ck * loadPoint<V>(s.vRe, l), B = sk * loadPoint<V>(s.vIm, l);
-            const V C = ck * loadPoint<V>(s.wIm, l), D = sk * loadPoint<V>(s.wRe, l);
+            const V A = ck * loadScratch<V>(s.vRe, l), B = sk * loadScratch<V>(s.vIm, l);
+            const V C = ck * loadScratch<V>(s.wIm, l), D = sk * loadScratch<V>(s.wRe, l);
             ar = ar + (A - B);
             ai = ai + (C + D);
             br = br + (A + B);
@@ -133,18 +156,18 @@ void batchOddButterfly(const FftScratch& s, int32_t r)
             if (k >= r)
                 k -= r;
         }
-        storePoint(zr, j, ar);
-        storePoint(zi, j, ai);
-        storePoint(zr, r - j, br);
-        storePoint(zi, r - j, bi);
+        storeScratch(zr, j, ar);
+        storeScratch(zi, j, ai);
+        storeScratch(zr, r - j, br);
+        storeScratch(zi, r - j, bi);
     }
     V sr = z0r, si = z0i;
     for (int32_t j = 1; j < h; ++j) {
-        sr = sr + loadPoint<V>(s.vRe, j);
-        si = si + loadPoint<V>(s.wIm, j);
+        sr = sr + loadScratch<V>(s.vRe, j);
+        si = si + loadScratch<V>(s.wIm, j);
     }
-    storePoint(zr, 0, sr);
-    storePoint(zi, 0, si);
+    storeScratch(zr, 0, sr);
+    storeScratch(zi, 0, si);
 }
 
 // A pass of a generic odd radix r, the first one included (P = 1, no
@@ -164,33 +187,32 @@ void batchOddPass(const FftScratch& s, double* yRe, double* yIm, int64_t spanP, 
                     zi = zr * wi + zi * wr;
                     zr = t;
                 }
-                storePoint(s.zRe, b, zr);
-                storePoint(s.zIm, b, zi);
+                storeScratch(s.zRe, b, zr);
+                storeScratch(s.zIm, b, zi);
             }
             batchOddButterfly<V>(s, r);
             for (int32_t b = 0; b < r; ++b) {
-                storePoint(yRe, a + b * spanP, loadPoint<V>(s.zRe, b));
-                storePoint(yIm, a + b * spanP, loadPoint<V>(s.zIm, b));
+                storePoint(yRe, a + b * spanP, loadScratch<V>(s.zRe, b));
+                storePoint(yIm, a + b * spanP, loadScratch<V>(s.zIm, b));
             }
         }
 }
 
-// Every pass of a batch: x to y, both V::count lanes a point; the pass
-// twiddles from s.twiddleRe/s.twiddleIm as fillBatchTwiddles lays them out.
-template <class V, bool RealInput>
-void runBatchPasses(const FftPlan& plan, const FftScratch& s, const double* xRe, const double* xIm, double* yRe,
-                    double* yIm)
+// Every pass of a batch: x to y, V::count lanes a point; the pass twiddles
+// from s.twiddleRe/s.twiddleIm as fillBatchTwiddles lays them out.
+template <class V, class Input>
+void runBatchPasses(const FftPlan& plan, const FftScratch& s, const Input& x, double* yRe, double* yIm)
 {
     int32_t first = 1;
     switch (plan.factors[1]) {
-    case 2: batchFirstPass<V, 2, butterfly2<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
-    case 3: batchFirstPass<V, 3, butterfly3<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
-    case 4: batchFirstPass<V, 4, butterfly4<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
-    case 5: batchFirstPass<V, 5, butterfly5<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
-    case 8: batchFirstPass<V, 8, butterfly8<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
-    case 10: batchFirstPass<V, 10, butterfly10<V>, RealInput>(plan, xRe, xIm, yRe, yIm); break;
+    case 2: batchFirstPass<V, 2, butterfly2<V>>(plan, x, yRe, yIm); break;
+    case 3: batchFirstPass<V, 3, butterfly3<V>>(plan, x, yRe, yIm); break;
+    case 4: batchFirstPass<V, 4, butterfly4<V>>(plan, x, yRe, yIm); break;
+    case 5: batchFirstPass<V, 5, butterfly5<V>>(plan, x, yRe, yIm); break;
+    case 8: batchFirstPass<V, 8, butterfly8<V>>(plan, x, yRe, yIm); break;
+    case 10: batchFirstPass<V, 10, butterfly10<V>>(plan, x, yRe, yIm); break;
     default:
-        batchPermute<V, RealInput>(plan, xRe, xIm, yRe, yIm);
+        batchPermute<V>(plan, x, yRe, yIm);
         first = 0;
         break;
     }
@@ -219,19 +241,28 @@ void runBatchPasses(const FftPlan& plan, const FftScratch& s, const double* xRe,
     }
 }
 
-// A batch of real segments: lane l holds x_l[j] = segment l at j times
-// window[j], put in place in `in` first; y gets the bins.
+// A batch of real segments: x_l[j] = segment_l[j] window[j] put in place
+// in `in`, V::count points at a time turned from segments into lanes, then
+// every pass; y gets the bins.
 template <class V>
 void realBatch(const FftPlan& plan, const FftScratch& s, const double* const* segments, const double* window,
                double* in, double* yRe, double* yIm)
 {
-    const int64_t n = plan.length;
-    for (int l = 0; l < V::count; ++l) {
-        const double* x = segments[l];
-        for (int64_t j = 0; j < n; ++j)
-            in[j * V::count + l] = x[j] * window[j];
+    constexpr int lanes = V::count;
+    const int64_t n = plan.length, whole = n - n % lanes;
+    for (int64_t j = 0; j < whole; j += lanes) {
+        V block[lanes];
+        const V w = V::load(window + j);
+        for (int l = 0; l < lanes; ++l)
+            block[l] = V::load(segments[l] + j) * w;
+        V::transpose(block);
+        for (int q = 0; q < lanes; ++q)
+            storePoint(in, j + q, block[q]);
     }
-    runBatchPasses<V, true>(plan, s, in, nullptr, yRe, yIm);
+    for (int64_t j = whole; j < n; ++j)
+        for (int l = 0; l < lanes; ++l)
+            in[fftBatchPoint(j) * lanes + l] = segments[l][j] * window[j];
+    runBatchPasses<V>(plan, s, RealPoints<V>{in}, yRe, yIm);
 }
 
 } // namespace

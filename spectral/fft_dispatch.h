@@ -21,8 +21,8 @@ struct FftKernels {
     // One transform, x to y (n values each, distinct arrays).
     void (*transform)(const FftPlan& plan, const FftScratch& scratch, const double* xRe, const double* xIm, double* yRe,
                       double* yIm);
-    // lanes real segments side by side, each times the window, into in
-    // (n values a lane) and then to y; point j of lane l at [j lanes + l].
+    // lanes real segments side by side, each times the window, into in,
+    // then to y; point j of lane l at [fftBatchPoint(j) lanes + l].
     // Null where there are no batches.
     void (*realBatch)(const FftPlan& plan, const FftScratch& scratch, const double* const* segments,
                       const double* window, double* in, double* yRe, double* yIm);

@@ -46,6 +46,18 @@ public:
         return counter;
     }
 
+    // The middle digits c_3 .. c_(m-1), c_3 fastest: with groupWeights the
+    // weights P_j / f_1 (g), else R_j (k). Two such counters step in
+    // lockstep.
+    static DigitCounter middleDigits(const FftPlan& plan, bool groupWeights)
+    {
+        DigitCounter counter;
+        for (int32_t j = 3; j < plan.factorCount; ++j)
+            counter.add(plan.factors[j], groupWeights ? plan.spans[j] / plan.factors[1] : plan.remaining[j]);
+        counter.finish();
+        return counter;
+    }
+
     // The sum after one up on the fastest digit, carrying as far as it
     // goes; value is the sum before, 0 at the start.
     int64_t next(int64_t value)
@@ -237,6 +249,52 @@ inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe
     }
 }
 
+// The same for long transforms (three factors or more), a tile at a time:
+// for one value of the middle digits c_3 .. c_(m-1), every c_2 and c_m.
+// Along c_m the points are neighbours in x, along c_2 the groups are
+// neighbours in y, so the tile reads whole rows of x and writes whole runs
+// of y, f_2 R values long, where the orders above scatter one of the two
+// over the caches.
+template <int R, void (*Butterfly)(double*, double*)>
+inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
+                           double* __restrict yRe, double* __restrict yIm)
+{
+    constexpr int64_t most = 10; // the largest dedicated radix
+    const int32_t m = plan.factorCount;
+    const int64_t stride = plan.remaining[1], f2 = plan.factors[2], fm = plan.factors[m];
+    const int64_t kStep2 = plan.remaining[2], yStepM = plan.spans[m];
+    const int64_t tiles = stride / (f2 * fm);
+    DigitCounter offset = DigitCounter::middleDigits(plan, false);
+    DigitCounter group = DigitCounter::middleDigits(plan, true);
+    double tileRe[most * R * most], tileIm[most * R * most]; // point (c_2, b) of c_m = e at [(c_2 R + b) f_m + e]
+    for (int64_t t = 0, k = 0, g = 0; t < tiles; ++t, k = offset.next(k), g = group.next(g)) {
+        for (int64_t a = 0; a < f2; ++a) {
+            const int64_t k0 = k + a * kStep2;
+#pragma GCC ivdep
+            for (int64_t e = 0; e < fm; ++e) {
+                double zr[R], zi[R];
+                for (int b = 0; b < R; ++b) {
+                    zr[b] = xRe[k0 + e + b * stride];
+                    zi[b] = xIm[k0 + e + b * stride];
+                }
+                Butterfly(zr, zi);
+                for (int b = 0; b < R; ++b) {
+                    tileRe[(a * R + b) * fm + e] = zr[b];
+                    tileIm[(a * R + b) * fm + e] = zi[b];
+                }
+            }
+        }
+        for (int64_t e = 0; e < fm; ++e) {
+            double* outRe = yRe + g * R + e * yStepM;
+            double* outIm = yIm + g * R + e * yStepM;
+            for (int64_t q = 0; q < f2 * R; ++q) {
+                outRe[q] = tileRe[q * fm + e];
+                outIm[q] = tileIm[q * fm + e];
+            }
+        }
+    }
+}
+
 constexpr int64_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
 
 template <int R, void (*Butterfly)(double*, double*)>
@@ -247,7 +305,10 @@ inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm,
     // unless x is too long to stay in the first-level cache while its rows
     // are visited out of order: then radix 4 reads it in order, f_m groups
     // side by side (a multiple of 4 fills whole vectors).
-    if (rowsAlias(plan.remaining[1]))
+    if (plan.length > l1Values && plan.factorCount >= 3 && plan.factors[2] <= 10 &&
+        plan.factors[plan.factorCount] <= 10)
+        tiledFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+    else if (rowsAlias(plan.remaining[1]))
         reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
     else if (R >= 5 && plan.remaining[1] >= 16)
         reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);

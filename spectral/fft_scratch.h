@@ -9,6 +9,13 @@
 // twiddle of a transform short enough to be run in batches.
 inline constexpr int64_t fftTwiddleCapacity = 8192 + 64;
 
+// Where point j of a batch starts, in points of one value a lane: one point
+// of padding after every 64, so that rows of points a power of two apart do
+// not fall into the same cache sets.
+inline int64_t fftBatchPoint(int64_t j) { return j + j / 64; }
+// The points an array of a batch of length n holds, padding included.
+inline int64_t fftBatchPoints(int64_t n) { return fftBatchPoint(n) + 1; }
+
 struct FftScratch {
     double* twiddleRe; // twiddles of the pass at hand, or of every pass of a batched length
     double* twiddleIm;

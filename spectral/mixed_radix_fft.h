@@ -45,10 +45,11 @@ ErrorCode takeFftWork(FftWork& work, int32_t n, bool batches);
 // unchanged.
 void runFft(const FftWork& work, const double* xRe, const double* xIm, double* yRe, double* yIm);
 
-// work.lanes segments side by side (work.lanes > 1): x_l[j] = segments[l][j]
-// window[j] with a zero imaginary part, into in, then their bins into y,
-// bin k of segment l at [k lanes + l]; in, yRe and yIm hold n lanes values.
-// Each segment's bins have the bits runFft gives it alone.
+// work.lanes segments side by side (work.lanes > 1), the transforms of
+// x_l[j] = segments[l][j] window[j] with a zero imaginary part, put in place
+// in `in` first: bin k of segment l at y[fftBatchPoint(k) lanes + l]; in,
+// yRe and yIm hold fftBatchPoints(n) lanes values each. Each segment's bins have the bits runFft gives it
+// alone.
 void runRealFftBatch(const FftWork& work, const double* const* segments, const double* window, double* in, double* yRe,
                      double* yIm);
 

@@ -26,8 +26,15 @@ struct SegmentPlan {
 // Segments first .. first + count - 1 of a signal of rows rows, each
 // Y_i = DFT(column[start_i + j] window[j]), j = 0 .. n' - 1, with a zero
 // imaginary part: a batch of count <= fft.lanes segments side by side, bin k
-// of segment first + l at y[k fft.lanes + l]. segment holds n' fft.lanes
-// values of working storage, zeroImag n' zeros.
+// of segment first + l at y[fftBatchPoint(k) fft.lanes + l] (at y[k] for a
+// segment alone). y and segment hold fftBatchPoints(n') fft.lanes values
+// (n' alone), zeroImag n' zeros.
+// Where bin k of lane l of a batch of lanes is.
+inline int64_t batchBin(int32_t k, int32_t lanes, int32_t l)
+{
+    return lanes == 1 ? k : fftBatchPoint(k) * lanes + l;
+}
+
 void transformSegments(const FftWork& fft, const double* column, int32_t rows, const SegmentPlan& plan, int32_t first,
                        int32_t count, std::span<const double> window, double* segment, const double* zeroImag,
                        double* yRe, double* yIm);

@@ -8,7 +8,8 @@
 
 ErrorCode SpectrumWorkspace::take(int32_t points, Parts parts)
 {
-    const int64_t batch = static_cast<int64_t>(points) * fftBatchLanes(points);
+    const int32_t lanes = fftBatchLanes(points);
+    const int64_t batch = lanes == 1 ? points : fftBatchPoints(points) * lanes;
     if (const ErrorCode code = takeWorkspace({{segment, batch},
                                               {zeroImag, points},
                                               {xRe, batch},

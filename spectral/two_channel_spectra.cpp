@@ -69,7 +69,7 @@ void accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
                           work.zeroImag.get(), zRe, zIm);
         for (int32_t k = 0; k < points; ++k)
             for (int32_t l = 0; l < count; ++l) {
-                const int64_t at = static_cast<int64_t>(k) * lanes + l;
+                const int64_t at = batchBin(k, lanes, l);
                 const double a = xRe[at], b = xIm[at], c = zRe[at], e = zIm[at];
                 sums.crossRe[k] += a * c + b * e;
                 sums.crossIm[k] += b * c - a * e;

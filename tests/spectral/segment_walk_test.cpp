@@ -162,14 +162,14 @@ TEST_F(SpectralChecks, BatchedSegmentsHaveTheBitsOfEachAlone)
             ASSERT_EQ(takeFftWork(alone, n, false), Success);
             unforceFftPath();
             const int32_t rows = n + 3 * lanes;
-            std::vector<double> column(rows), window(n), segment(n * lanes), zeros(n);
+            std::vector<double> column(rows), window(n), segment(fftBatchPoints(n) * lanes), zeros(n);
             for (int32_t j = 0; j < rows; ++j)
                 column[j] = std::sin(0.37 * j * j + j) + (j % 5 == 0 ? -0.0 : 0.0);
             for (int32_t j = 0; j < n; ++j)
                 window[j] = 0.5 - 0.5 * std::cos(0.1 * j);
             for (int32_t d = 1; d <= lanes + 1; ++d) {
                 const SegmentPlan plan{d, n};
-                std::vector<double> yRe(n * lanes), yIm(n * lanes), wantRe(n), wantIm(n), single(n);
+                std::vector<double> yRe(segment.size()), yIm(segment.size()), wantRe(n), wantIm(n), single(n);
                 for (int32_t i = 0; i < d; i += lanes) {
                     const int32_t count = std::min(lanes, d - i);
                     transformSegments(batched, column.data(), rows, plan, i, count, window, segment.data(),
@@ -178,7 +178,7 @@ TEST_F(SpectralChecks, BatchedSegmentsHaveTheBitsOfEachAlone)
                         transformSegments(alone, column.data(), rows, plan, i + l, 1, window, single.data(),
                                           zeros.data(), wantRe.data(), wantIm.data());
                         for (int32_t k = 0; k < n; ++k) {
-                            const double re = yRe[k * lanes + l], im = yIm[k * lanes + l];
+                            const double re = yRe[batchBin(k, lanes, l)], im = yIm[batchBin(k, lanes, l)];
                             ASSERT_TRUE(std::memcmp(&re, &wantRe[k], sizeof re) == 0 &&
                                         std::memcmp(&im, &wantIm[k], sizeof im) == 0)
                                 << fftPathName(path) << " n " << n << " segments " << d << " segment " << i + l
