@@ -40,6 +40,11 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
         transformSegments(work.fft, column, x->rows, plan, i, count, window, work.segment.get(),
                           work.zeroImag.get(), work.xRe.get(), work.xIm.get());
         // Each bin takes its segments in their order.
+        if (lanes == 1) {
+            for (int32_t k = 0; k < points; ++k)
+                sum[k] += yRe[k] * yRe[k] + yIm[k] * yIm[k];
+            continue;
+        }
         for (int32_t k = 0; k < points; ++k) {
             double s = sum[k];
             for (int32_t l = 0; l < count; ++l) {
