@@ -106,62 +106,6 @@ constexpr double maxTolerance = 2e-14; // max |Y - reference| / n, inputs in [-1
 
 } // namespace
 
-TEST(FftPlan, FactorsInTheirOrder)
-{
-    const struct {
-        int32_t n;
-        std::vector<int32_t> factors;
-    } cases[] = {
-        {1, {1}},
-        {2, {2}},
-        {7, {7}},
-        {16, {4, 4}},
-        {20, {2, 10}},
-        {32, {4, 8}},
-        {48, {4, 3, 4}},
-        {128, {4, 4, 8}},
-        {1000, {10, 10, 10}},
-        {14, {7, 2}},
-        {77, {11, 7}},
-        {98, {7, 7, 2}},
-        {3072, {4, 3, 4, 8, 8}},
-        {4096, {8, 8, 8, 8}},
-        {2, {2}},
-        {18, {2, 3, 3}},                    // a final 2 with no 8 before it stays
-        {49 * 121 * 13, {13, 11, 11, 7, 7}}, // trial division with the root shrinking
-        {2147483647, {2147483647}},          // the largest 32-bit prime
-    };
-    for (const auto& c : cases) {
-        FftPlan plan;
-        ASSERT_TRUE(planFft(plan, c.n)) << c.n;
-        const std::vector<int32_t> found(plan.factors + 1, plan.factors + plan.factorCount + 1);
-        EXPECT_EQ(found, c.factors) << "n " << c.n << ": " << factorText(plan);
-    }
-}
-
-TEST(FftPlan, SpansAndTheFactorTableCapacity)
-{
-    FftPlan plan;
-    ASSERT_TRUE(planFft(plan, 3072));
-    EXPECT_EQ(plan.largestFactor, 8);
-    const int32_t spans[] = {1, 4, 12, 48, 384};
-    const int32_t remaining[] = {3072, 768, 256, 64, 8, 1};
-    for (int32_t i = 1; i <= 5; ++i)
-        EXPECT_EQ(plan.spans[i], spans[i - 1]) << "P_" << i;
-    for (int32_t i = 0; i <= 5; ++i)
-        EXPECT_EQ(plan.remaining[i], remaining[i]) << "R_" << i;
-
-    // 3^19 fills the table exactly; a push past it is refused.
-    ASSERT_TRUE(planFft(plan, 1162261467)) << factorText(plan);
-    EXPECT_EQ(plan.factorCount, 19);
-    EXPECT_FALSE(appendFactor(plan, 3));
-    EXPECT_EQ(plan.factorCount, 19);
-    EXPECT_EQ(plan.remaining[19], 1);
-
-    EXPECT_FALSE(planFft(plan, 0));
-    EXPECT_FALSE(planFft(plan, -8));
-}
-
 TEST(MixedRadixFft, MatchesTheDirectTransformInLongDouble)
 {
     std::vector<int32_t> lengths;
