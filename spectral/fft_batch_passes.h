@@ -1,8 +1,8 @@
 // The passes of a batch of transforms of one length side by side, one in
 // each lane of the vector type V (spectral/fft_lanes.h): point j of lane l
-// at [fftBatchPoint(j) * V::count + l]. Every lane runs the operations of the transform
-// done alone, in their order, with the same twiddles, so each lane's bits
-// are those of its transform alone. The twiddles of every pass come ready
+// at [fftBatchPoint(j) * V::count + l]. Every lane runs the operations of
+// the transform done alone, in their order, with the same twiddles, so each
+// lane's bits are those of its transform alone. The twiddles of every pass come ready
 // from the plan's table (fillBatchTwiddles).
 #pragma once
 

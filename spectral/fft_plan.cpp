@@ -35,6 +35,23 @@ UnitRoot rootOfUnity(int64_t count)
     return {std::cos(angle), -std::sin(angle)};
 }
 
+// Step and root of every pass. Internal to planFft: i686 mingw GCC 12 at -O2
+// dropped planFft's call of this step as an outside function.
+void fillRoots(FftPlan& plan)
+{
+    const int32_t m = plan.factorCount;
+    for (int32_t i = 1; i <= m; ++i) {
+        const int32_t r = plan.factors[i];
+        // A first pass has no twiddles; only the generic butterfly reads a
+        // root table, and radix 1 has none.
+        const bool generic = r != 2 && r != 3 && r != 4 && r != 5 && r != 8 && r != 10;
+        const UnitRoot step = plan.spans[i] > 1 ? rootOfUnity(static_cast<int64_t>(plan.spans[i]) * r) : UnitRoot{};
+        const UnitRoot root = generic && r > 1 ? rootOfUnity(r) : UnitRoot{};
+        plan.step[i] = step;
+        plan.root[i] = root;
+    }
+}
+
 } // namespace
 
 bool factorizeLength(FftPlan& plan, int32_t n)
@@ -91,18 +108,6 @@ void fillSpans(FftPlan& plan)
     plan.remaining[m] = 1;
     for (int32_t i = m; i >= 2; --i)
         plan.remaining[i - 1] = plan.remaining[i] * plan.factors[i];
-}
-
-void fillRoots(FftPlan& plan)
-{
-    for (int32_t i = 1; i <= plan.factorCount; ++i) {
-        const int32_t r = plan.factors[i];
-        // A first pass has no twiddles; only the generic butterfly reads a
-        // root table, and radix 1 has none.
-        plan.step[i] = plan.spans[i] > 1 ? rootOfUnity(static_cast<int64_t>(plan.spans[i]) * r) : UnitRoot{};
-        const bool generic = r != 2 && r != 3 && r != 4 && r != 5 && r != 8 && r != 10;
-        plan.root[i] = generic && r > 1 ? rootOfUnity(r) : UnitRoot{};
-    }
 }
 
 bool planFft(FftPlan& plan, int32_t n)

@@ -34,7 +34,5 @@ bool appendFactor(FftPlan& plan, int32_t factor);
 bool factorizeLength(FftPlan& plan, int32_t n);
 // Fills spans and remaining from the factors.
 void fillSpans(FftPlan& plan);
-// Fills step and root from the factors and spans.
-void fillRoots(FftPlan& plan);
-// All three steps.
+// Both, then step and root from the factors and spans.
 bool planFft(FftPlan& plan, int32_t n);
