@@ -6,6 +6,7 @@
 // from the plan's table (fillBatchTwiddles).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "spectral/fft_butterflies.h"
@@ -18,26 +19,26 @@ namespace {
 
 // Point j of an array of the batch, padding skipped.
 template <class V>
-inline V loadPoint(const double* a, int64_t j)
+inline V loadPoint(const double* a, std::ptrdiff_t j)
 {
     return V::load(a + fftBatchPoint(j) * V::count);
 }
 
 template <class V>
-inline void storePoint(double* a, int64_t j, V v)
+inline void storePoint(double* a, std::ptrdiff_t j, V v)
 {
     v.store(a + fftBatchPoint(j) * V::count);
 }
 
 // Point j of the generic butterfly's scratch arrays, which have no padding.
 template <class V>
-inline V loadScratch(const double* a, int64_t j)
+inline V loadScratch(const double* a, std::ptrdiff_t j)
 {
     return V::load(a + j * V::count);
 }
 
 template <class V>
-inline void storeScratch(double* a, int64_t j, V v)
+inline void storeScratch(double* a, std::ptrdiff_t j, V v)
 {
     v.store(a + j * V::count);
 }
@@ -60,8 +61,8 @@ template <class V>
 struct RealPoints {
     const double* x;
 
-    V re(int64_t j) const { return loadPoint<V>(x, j); }
-    V im(int64_t) const { return V(0.0); }
+    V re(std::ptrdiff_t j) const { return loadPoint<V>(x, j); }
+    V im(std::ptrdiff_t) const { return V(0.0); }
 };
 
 // The first pass of a dedicated radix fused with the digit reversal: group g
@@ -69,9 +70,9 @@ struct RealPoints {
 template <class V, int R, void (*Butterfly)(V*, V*), class Input>
 void batchFirstPass(const FftPlan& plan, const Input& x, double* yRe, double* yIm)
 {
-    const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
+    const std::ptrdiff_t stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
-    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+    for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         V zr[R], zi[R];
         for (int c = 0; c < R; ++c) {
             zr[c] = x.re(k + c * stride);
@@ -89,10 +90,10 @@ void batchFirstPass(const FftPlan& plan, const Input& x, double* yRe, double* yI
 template <class V, class Input>
 void batchPermute(const FftPlan& plan, const Input& x, double* yRe, double* yIm)
 {
-    const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
+    const std::ptrdiff_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
-    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k))
-        for (int64_t c = 0; c < f1; ++c) {
+    for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k))
+        for (std::ptrdiff_t c = 0; c < f1; ++c) {
             storePoint(yRe, g * f1 + c, x.re(k + c * stride));
             storePoint(yIm, g * f1 + c, x.im(k + c * stride));
         }
@@ -102,11 +103,12 @@ void batchPermute(const FftPlan& plan, const Input& x, double* yRe, double* yIm)
 // independent: the groups go one after another, each offset of a group
 // with its twiddles tw[d (R - 1) + b - 1]; offset 0 is not turned.
 template <class V, int R, void (*Butterfly)(V*, V*)>
-void batchPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, const double* twRe, const double* twIm)
+void batchPass(double* yRe, double* yIm, std::ptrdiff_t spanP, std::ptrdiff_t groups, const double* twRe,
+               const double* twIm)
 {
-    for (int64_t g = 0; g < groups; ++g)
-        for (int64_t d = 0; d < spanP; ++d) {
-            const int64_t a = d + g * spanP * R;
+    for (std::ptrdiff_t g = 0; g < groups; ++g)
+        for (std::ptrdiff_t d = 0; d < spanP; ++d) {
+            const std::ptrdiff_t a = d + g * spanP * R;
             V zr[R], zi[R];
             for (int b = 0; b < R; ++b) {
                 zr[b] = loadPoint<V>(yRe, a + b * spanP);
@@ -173,12 +175,12 @@ void batchOddButterfly(const FftScratch& s, int32_t r)
 // A pass of a generic odd radix r, the first one included (P = 1, no
 // twiddles).
 template <class V>
-void batchOddPass(const FftScratch& s, double* yRe, double* yIm, int64_t spanP, int32_t r, int64_t groups,
+void batchOddPass(const FftScratch& s, double* yRe, double* yIm, std::ptrdiff_t spanP, int32_t r, std::ptrdiff_t groups,
                   const double* twRe, const double* twIm)
 {
-    for (int64_t g = 0; g < groups; ++g)
-        for (int64_t d = 0; d < spanP; ++d) {
-            const int64_t a = d + g * spanP * r;
+    for (std::ptrdiff_t g = 0; g < groups; ++g)
+        for (std::ptrdiff_t d = 0; d < spanP; ++d) {
+            const std::ptrdiff_t a = d + g * spanP * r;
             for (int32_t b = 0; b < r; ++b) {
                 V zr = loadPoint<V>(yRe, a + b * spanP), zi = loadPoint<V>(yIm, a + b * spanP);
                 if (b > 0 && d > 0) {
@@ -220,8 +222,8 @@ void runBatchPasses(const FftPlan& plan, const FftScratch& s, const Input& x, do
     const double* twIm = s.twiddleIm;
     for (int32_t i = 1 + first; i <= plan.factorCount; ++i) {
         const int32_t r = plan.factors[i];
-        const int64_t spanP = plan.spans[i];
-        const int64_t groups = plan.remaining[i];
+        const std::ptrdiff_t spanP = plan.spans[i];
+        const std::ptrdiff_t groups = plan.remaining[i];
         switch (r) {
         case 2: batchPass<V, 2, butterfly2<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
         case 3: batchPass<V, 3, butterfly3<V>>(yRe, yIm, spanP, groups, twRe, twIm); break;
@@ -249,8 +251,8 @@ void realBatch(const FftPlan& plan, const FftScratch& s, const double* const* se
                double* in, double* yRe, double* yIm)
 {
     constexpr int lanes = V::count;
-    const int64_t n = plan.length, whole = n - n % lanes;
-    for (int64_t j = 0; j < whole; j += lanes) {
+    const std::ptrdiff_t n = plan.length, whole = n - n % lanes;
+    for (std::ptrdiff_t j = 0; j < whole; j += lanes) {
         V block[lanes];
         const V w = V::load(window + j);
         for (int l = 0; l < lanes; ++l)
@@ -259,7 +261,7 @@ void realBatch(const FftPlan& plan, const FftScratch& s, const double* const* se
         for (int q = 0; q < lanes; ++q)
             storePoint(in, j + q, block[q]);
     }
-    for (int64_t j = whole; j < n; ++j)
+    for (std::ptrdiff_t j = whole; j < n; ++j)
         for (int l = 0; l < lanes; ++l)
             in[fftBatchPoint(j) * lanes + l] = segments[l][j] * window[j];
     runBatchPasses<V>(plan, s, RealPoints<V>{in}, yRe, yIm);

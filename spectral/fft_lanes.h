@@ -24,21 +24,37 @@ struct WideLanes {
     // r[i] lane j becomes r[j] lane i.
     static void transpose(WideLanes* r)
     {
-        __m512d t[8], u[8];
-        for (int i = 0; i < 8; i += 2) {
-            t[i] = _mm512_unpacklo_pd(r[i].v, r[i + 1].v);     // columns 0, 2, 4, 6 of rows i, i + 1
-            t[i + 1] = _mm512_unpackhi_pd(r[i].v, r[i + 1].v); // columns 1, 3, 5, 7
-        }
-        for (int i = 0; i < 8; i += 4)
-            for (int odd = 0; odd < 2; ++odd) {
-                u[i + odd] = _mm512_shuffle_f64x2(t[i + odd], t[i + 2 + odd], 0x88);     // columns 0, 4 (1, 5)
-                u[i + 2 + odd] = _mm512_shuffle_f64x2(t[i + odd], t[i + 2 + odd], 0xdd); // columns 2, 6 (3, 7)
-            }
-        // u[0]: columns 0 and 4, u[1]: 1, 5, u[2]: 2, 6, u[3]: 3, 7, rows 0 to 3; u[4 ..] rows 4 to 7.
-        for (int c = 0; c < 4; ++c) {
-            r[c] = WideLanes(_mm512_shuffle_f64x2(u[c], u[4 + c], 0x88));
-            r[c + 4] = WideLanes(_mm512_shuffle_f64x2(u[c], u[4 + c], 0xdd));
-        }
+        // Pairs of rows interleaved: columns 0, 2, 4, 6 and 1, 3, 5, 7.
+        const __m512d t0 = low(r[0].v, r[1].v), t1 = high(r[0].v, r[1].v);
+        const __m512d t2 = low(r[2].v, r[3].v), t3 = high(r[2].v, r[3].v);
+        const __m512d t4 = low(r[4].v, r[5].v), t5 = high(r[4].v, r[5].v);
+        const __m512d t6 = low(r[6].v, r[7].v), t7 = high(r[6].v, r[7].v);
+        // Then the 128-bit parts: u0 holds columns 0 and 4 of rows 0 .. 3,
+        // u2 columns 2 and 6, u1 1 and 5, u3 3 and 7; u4 .. u7 rows 4 .. 7.
+        const __m512d u0 = parts<0x88>(t0, t2), u2 = parts<0xdd>(t0, t2);
+        const __m512d u1 = parts<0x88>(t1, t3), u3 = parts<0xdd>(t1, t3);
+        const __m512d u4 = parts<0x88>(t4, t6), u6 = parts<0xdd>(t4, t6);
+        const __m512d u5 = parts<0x88>(t5, t7), u7 = parts<0xdd>(t5, t7);
+        r[0] = WideLanes(parts<0x88>(u0, u4));
+        r[4] = WideLanes(parts<0xdd>(u0, u4));
+        r[1] = WideLanes(parts<0x88>(u1, u5));
+        r[5] = WideLanes(parts<0xdd>(u1, u5));
+        r[2] = WideLanes(parts<0x88>(u2, u6));
+        r[6] = WideLanes(parts<0xdd>(u2, u6));
+        r[3] = WideLanes(parts<0x88>(u3, u7));
+        r[7] = WideLanes(parts<0xdd>(u3, u7));
+    }
+
+private:
+    // The masked forms with every lane taken: the plain ones start from an
+    // undefined vector, which GCC 12 warns of.
+    static __m512d low(__m512d a, __m512d b) { return _mm512_mask_unpacklo_pd(a, 0xff, a, b); }
+    static __m512d high(__m512d a, __m512d b) { return _mm512_mask_unpackhi_pd(a, 0xff, a, b); }
+    // 128-bit parts of a and b as Select picks them.
+    template <int Select>
+    static __m512d parts(__m512d a, __m512d b)
+    {
+        return _mm512_mask_shuffle_f64x2(a, 0xff, a, b, Select);
     }
 };
 inline WideLanes operator+(WideLanes a, WideLanes b) { return WideLanes(_mm512_add_pd(a.v, b.v)); }

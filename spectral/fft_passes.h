@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "spectral/fft_butterflies.h"
@@ -60,7 +61,7 @@ public:
 
     // The sum after one up on the fastest digit, carrying as far as it
     // goes; value is the sum before, 0 at the start.
-    int64_t next(int64_t value)
+    std::ptrdiff_t next(std::ptrdiff_t value)
     {
         Digit* d = digits_;
         Digit* const slowest = digits_ + top_;
@@ -80,7 +81,7 @@ private:
 
     // The next slower digit. Counting it up as the one before wraps to 0
     // changes the sum by its weight less the span of the one before.
-    void add(int32_t base, int64_t weight)
+    void add(int32_t base, std::ptrdiff_t weight)
     {
         digits_[++top_] = {base, 0, weight - lastSpan_};
         lastSpan_ = base * weight;
@@ -95,11 +96,11 @@ private:
     struct Digit {
         int32_t base;
         int32_t count;
-        int64_t step; // what counting it up adds to the sum
+        std::ptrdiff_t step; // what counting it up adds to the sum
     };
     int32_t top_ = -1;                // the slowest digit, which never wraps
     Digit digits_[fftFactorCapacity]; // those past top_ are never read
-    int64_t lastSpan_ = 0;            // base times weight of the digit added last
+    std::ptrdiff_t lastSpan_ = 0;     // base times weight of the digit added last
 };
 
 // Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
@@ -107,10 +108,10 @@ private:
 // apart in x.
 inline void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int64_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
+    const std::ptrdiff_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
-    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
-        for (int64_t c = 0; c < f1; ++c) {
+    for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+        for (std::ptrdiff_t c = 0; c < f1; ++c) {
             yRe[g * f1 + c] = xRe[k + c * stride];
             yIm[g * f1 + c] = xIm[k + c * stride];
         }
@@ -129,9 +130,9 @@ inline void rotate(double& tRe, double& tIm, double sRe, double sIm)
 // Rows a multiple of 4 KiB apart (512 values) fall into one cache set and
 // evict each other; such rows are copied out and back a block of values at
 // a time, and the block worked on in between.
-constexpr int64_t blockValues = 128;
-constexpr int64_t aliasingRows = 512;
-constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0; }
+constexpr std::ptrdiff_t blockValues = 128;
+constexpr std::ptrdiff_t aliasingRows = 512;
+constexpr bool rowsAlias(std::ptrdiff_t distance) { return distance % aliasingRows == 0; }
 
 // Twiddle factors of one pass for a run of consecutive offsets d0 ..: entry
 // b of offset d0 + e sits at [b * stride + e] of the twiddle arrays, the
@@ -139,19 +140,20 @@ constexpr bool rowsAlias(int64_t distance) { return distance % aliasingRows == 0
 // The values are those of the per-offset table: entry 0 = 1, entry 1 = t,
 // entry b = t entry (b - 1), with t advanced by the step factor once per
 // offset.
-constexpr int64_t twiddleRunCapacity = 4096;
-constexpr int64_t twiddleRunPadding = 4;
+constexpr std::ptrdiff_t twiddleRunCapacity = 4096;
+constexpr std::ptrdiff_t twiddleRunPadding = 4;
 static_assert(twiddleRunCapacity + 10 * twiddleRunPadding <= fftTwiddleCapacity);
 
 // Combines count groups without twiddles, from rows in one place to rows in
 // another: point b of group e at in[b * inStride + e]. The groups are
 // independent and run side by side.
 template <int R, void (*Butterfly)(double*, double*)>
-inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, int64_t inStride,
-                                double* __restrict outRe, double* __restrict outIm, int64_t outStride, int64_t count)
+inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, std::ptrdiff_t inStride,
+                                double* __restrict outRe, double* __restrict outIm, std::ptrdiff_t outStride,
+                                std::ptrdiff_t count)
 {
 #pragma GCC ivdep
-    for (int64_t e = 0; e < count; ++e) {
+    for (std::ptrdiff_t e = 0; e < count; ++e) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
             zr[b] = inRe[b * inStride + e];
@@ -170,9 +172,9 @@ inline void combineUnturnedInto(const double* __restrict inRe, const double* __r
 template <int R, void (*Butterfly)(double*, double*)>
 inline void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int64_t stride = plan.remaining[1], groups = plan.remaining[1];
+    const std::ptrdiff_t stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
-    for (int64_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
+    for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         double zr[R], zi[R];
         for (int c = 0; c < R; ++c) {
             zr[c] = xRe[k + c * stride];
@@ -192,19 +194,19 @@ inline void directFirstPass(const FftPlan& plan, const double* xRe, const double
 template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
 inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
 {
-    const int64_t stride = plan.remaining[1];
+    const std::ptrdiff_t stride = plan.remaining[1];
     DigitCounter group = DigitCounter::groupOfOffset(plan, plan.factorCount);
-    int64_t g = 0;
+    std::ptrdiff_t g = 0;
     // Where the R rows of x lie a multiple of 4 KiB apart, they are
     // copied in a block at a time first; the block's groups are combined
     // side by side, and each group goes to its place.
-    for (int64_t k0 = 0; k0 < stride; k0 += blockValues) {
-        const int64_t count = std::min(blockValues, stride - k0);
+    for (std::ptrdiff_t k0 = 0; k0 < stride; k0 += blockValues) {
+        const std::ptrdiff_t count = std::min(blockValues, stride - k0);
         double blockRe[R * blockValues], blockIm[R * blockValues];
         if (CopyRows) {
             double rowsRe[R * blockValues], rowsIm[R * blockValues];
             for (int b = 0; b < R; ++b)
-                for (int64_t q = 0; q < count; ++q) {
+                for (std::ptrdiff_t q = 0; q < count; ++q) {
                     rowsRe[b * blockValues + q] = xRe[k0 + q + b * stride];
                     rowsIm[b * blockValues + q] = xIm[k0 + q + b * stride];
                 }
@@ -212,7 +214,7 @@ inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const doub
         } else {
             combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
         }
-        for (int64_t q = 0; q < count; ++q, g = group.next(g)) {
+        for (std::ptrdiff_t q = 0; q < count; ++q, g = group.next(g)) {
             for (int b = 0; b < R; ++b) {
                 yRe[g * R + b] = blockRe[b * blockValues + q];
                 yIm[g * R + b] = blockIm[b * blockValues + q];
@@ -229,12 +231,12 @@ inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe
                                double* __restrict yRe, double* __restrict yIm)
 {
     const int32_t m = plan.factorCount;
-    const int64_t stride = plan.remaining[1], lanes = plan.factors[m], laneStep = plan.spans[m];
+    const std::ptrdiff_t stride = plan.remaining[1], lanes = plan.factors[m], laneStep = plan.spans[m];
     // k0 + f_m: c_(m-1) counts first.
     DigitCounter group = DigitCounter::groupOfOffset(plan, m - 1);
-    for (int64_t k0 = 0, g = 0; k0 < stride; k0 += lanes, g = group.next(g)) {
+    for (std::ptrdiff_t k0 = 0, g = 0; k0 < stride; k0 += lanes, g = group.next(g)) {
 #pragma GCC ivdep
-        for (int64_t e = 0; e < lanes; ++e) {
+        for (std::ptrdiff_t e = 0; e < lanes; ++e) {
             double zr[R], zi[R];
             for (int b = 0; b < R; ++b) {
                 zr[b] = xRe[k0 + e + b * stride];
@@ -259,19 +261,19 @@ template <int R, void (*Butterfly)(double*, double*)>
 inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
                            double* __restrict yRe, double* __restrict yIm)
 {
-    constexpr int64_t most = 10; // the largest dedicated radix
+    constexpr std::ptrdiff_t most = 10; // the largest dedicated radix
     const int32_t m = plan.factorCount;
-    const int64_t stride = plan.remaining[1], f2 = plan.factors[2], fm = plan.factors[m];
-    const int64_t kStep2 = plan.remaining[2], yStepM = plan.spans[m];
-    const int64_t tiles = stride / (f2 * fm);
+    const std::ptrdiff_t stride = plan.remaining[1], f2 = plan.factors[2], fm = plan.factors[m];
+    const std::ptrdiff_t kStep2 = plan.remaining[2], yStepM = plan.spans[m];
+    const std::ptrdiff_t tiles = stride / (f2 * fm);
     DigitCounter offset = DigitCounter::middleDigits(plan, false);
     DigitCounter group = DigitCounter::middleDigits(plan, true);
     double tileRe[most * R * most], tileIm[most * R * most]; // point (c_2, b) of c_m = e at [(c_2 R + b) f_m + e]
-    for (int64_t t = 0, k = 0, g = 0; t < tiles; ++t, k = offset.next(k), g = group.next(g)) {
-        for (int64_t a = 0; a < f2; ++a) {
-            const int64_t k0 = k + a * kStep2;
+    for (std::ptrdiff_t t = 0, k = 0, g = 0; t < tiles; ++t, k = offset.next(k), g = group.next(g)) {
+        for (std::ptrdiff_t a = 0; a < f2; ++a) {
+            const std::ptrdiff_t k0 = k + a * kStep2;
 #pragma GCC ivdep
-            for (int64_t e = 0; e < fm; ++e) {
+            for (std::ptrdiff_t e = 0; e < fm; ++e) {
                 double zr[R], zi[R];
                 for (int b = 0; b < R; ++b) {
                     zr[b] = xRe[k0 + e + b * stride];
@@ -284,10 +286,10 @@ inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, co
                 }
             }
         }
-        for (int64_t e = 0; e < fm; ++e) {
+        for (std::ptrdiff_t e = 0; e < fm; ++e) {
             double* outRe = yRe + g * R + e * yStepM;
             double* outIm = yIm + g * R + e * yStepM;
-            for (int64_t q = 0; q < f2 * R; ++q) {
+            for (std::ptrdiff_t q = 0; q < f2 * R; ++q) {
                 outRe[q] = tileRe[q * fm + e];
                 outIm[q] = tileIm[q * fm + e];
             }
@@ -295,7 +297,7 @@ inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, co
     }
 }
 
-constexpr int64_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
+constexpr std::ptrdiff_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
 
 template <int R, void (*Butterfly)(double*, double*)>
 inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
@@ -329,9 +331,9 @@ inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm,
 // passes. With OwnTwiddles only the row of t is read, and the higher entries
 // are formed on the way by the same products as in the table.
 template <int R, void (*Butterfly)(double*, double*), bool OwnTwiddles = false>
-inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t rowStride,
-                           const double* __restrict twr, const double* __restrict twi, int64_t twStride, int64_t count,
-                           bool firstUnturned)
+inline void turnAndCombine(double* __restrict re, double* __restrict im, std::ptrdiff_t rowStride,
+                           const double* __restrict twr, const double* __restrict twi, std::ptrdiff_t twStride,
+                           std::ptrdiff_t count, bool firstUnturned)
 {
     double keptRe[R] = {}, keptIm[R] = {};
     if (firstUnturned)
@@ -340,7 +342,7 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
             keptIm[b] = im[b * rowStride];
         }
 #pragma GCC ivdep
-    for (int64_t e = 0; e < count; ++e) {
+    for (std::ptrdiff_t e = 0; e < count; ++e) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
             zr[b] = re[b * rowStride + e];
@@ -379,28 +381,28 @@ inline void turnAndCombine(double* __restrict re, double* __restrict im, int64_t
 // One later pass (P > 1) of a dedicated radix R. Offsets are visited in
 // runs, each run over every group, so that a group's points stay in cache;
 // every value is the one the offset-by-offset order gives.
-constexpr int64_t chainChunk = 32; // offsets whose t is formed ahead of combining them
+constexpr std::ptrdiff_t chainChunk = 32; // offsets whose t is formed ahead of combining them
 
 template <int R, void (*Butterfly)(double*, double*)>
-inline void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t groups, UnitRoot step, double* runTwiddleRe,
-                          double* runTwiddleIm)
+inline void dedicatedPass(double* yRe, double* yIm, std::ptrdiff_t spanP, std::ptrdiff_t groups, UnitRoot step,
+                          double* runTwiddleRe, double* runTwiddleIm)
 {
     const double stepRe = step.re, stepIm = step.im;
-    const int64_t groupSpan = spanP * R;
-    const int64_t run = std::min<int64_t>(spanP, twiddleRunCapacity / R);
-    const int64_t stride = run + twiddleRunPadding;
+    const std::ptrdiff_t groupSpan = spanP * R;
+    const std::ptrdiff_t run = std::min<std::ptrdiff_t>(spanP, twiddleRunCapacity / R);
+    const std::ptrdiff_t stride = run + twiddleRunPadding;
     double tRe = 1.0, tIm = 0.0;
-    for (int64_t d0 = 0; d0 < spanP; d0 += run) {
-        const int64_t count = std::min(run, spanP - d0);
+    for (std::ptrdiff_t d0 = 0; d0 < spanP; d0 += run) {
+        const std::ptrdiff_t count = std::min(run, spanP - d0);
         // A single group uses each entry once: it forms them itself, and
         // takes t a few offsets at a time, so that the chain of t, which
         // waits on each product in turn, overlaps with combining the offsets
         // before.
         const bool ownTwiddles = groups == 1 && !rowsAlias(spanP);
         if (ownTwiddles) {
-            for (int64_t c0 = 0; c0 < count; c0 += chainChunk) {
-                const int64_t chunk = std::min(chainChunk, count - c0);
-                for (int64_t e = c0; e < c0 + chunk; ++e) {
+            for (std::ptrdiff_t c0 = 0; c0 < count; c0 += chainChunk) {
+                const std::ptrdiff_t chunk = std::min(chainChunk, count - c0);
+                for (std::ptrdiff_t e = c0; e < c0 + chunk; ++e) {
                     runTwiddleRe[stride + e] = tRe;
                     runTwiddleIm[stride + e] = tIm;
                     rotate(tRe, tIm, stepRe, stepIm);
@@ -413,7 +415,7 @@ inline void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t group
         // t itself is one chain through the offsets; the higher entries of
         // each offset only depend on its own t, so they are filled row by
         // row, neighbouring offsets side by side.
-        for (int64_t e = 0; e < count; ++e) {
+        for (std::ptrdiff_t e = 0; e < count; ++e) {
             runTwiddleRe[e] = 1.0;
             runTwiddleIm[e] = 0.0;
             runTwiddleRe[stride + e] = tRe;
@@ -427,12 +429,12 @@ inline void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t group
             const double* __restrict pim = runTwiddleIm + (b - 1) * stride;
             double* __restrict wr = runTwiddleRe + b * stride;
             double* __restrict wi = runTwiddleIm + b * stride;
-            for (int64_t e = 0; e < count; ++e) {
+            for (std::ptrdiff_t e = 0; e < count; ++e) {
                 wr[e] = tr[e] * pr[e] - ti[e] * pim[e];
                 wi[e] = tr[e] * pim[e] + ti[e] * pr[e];
             }
         }
-        for (int64_t g = 0; g < groups; ++g) {
+        for (std::ptrdiff_t g = 0; g < groups; ++g) {
             double* baseRe = yRe + g * groupSpan + d0;
             double* baseIm = yIm + g * groupSpan + d0;
             if (!rowsAlias(spanP)) {
@@ -441,18 +443,18 @@ inline void dedicatedPass(double* yRe, double* yIm, int64_t spanP, int64_t group
             }
             // Aliasing rows are worked on a block at a time, as in the
             // first pass.
-            for (int64_t e0 = 0; e0 < count; e0 += blockValues) {
-                const int64_t q = std::min(blockValues, count - e0);
+            for (std::ptrdiff_t e0 = 0; e0 < count; e0 += blockValues) {
+                const std::ptrdiff_t q = std::min(blockValues, count - e0);
                 double blockRe[R * blockValues], blockIm[R * blockValues];
                 for (int b = 0; b < R; ++b)
-                    for (int64_t j = 0; j < q; ++j) {
+                    for (std::ptrdiff_t j = 0; j < q; ++j) {
                         blockRe[b * blockValues + j] = baseRe[b * spanP + e0 + j];
                         blockIm[b * blockValues + j] = baseIm[b * spanP + e0 + j];
                     }
                 turnAndCombine<R, Butterfly>(blockRe, blockIm, blockValues, runTwiddleRe + e0, runTwiddleIm + e0,
                                              stride, q, d0 == 0 && e0 == 0);
                 for (int b = 0; b < R; ++b)
-                    for (int64_t j = 0; j < q; ++j) {
+                    for (std::ptrdiff_t j = 0; j < q; ++j) {
                         baseRe[b * spanP + e0 + j] = blockRe[b * blockValues + j];
                         baseIm[b * spanP + e0 + j] = blockIm[b * blockValues + j];
                     }
@@ -527,8 +529,8 @@ inline void oddButterfly(const FftScratch& s, int32_t r)
     zi[0] = si;
 }
 
-inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, int64_t spanP, int32_t r, int64_t groups,
-                         UnitRoot step)
+inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, std::ptrdiff_t spanP, int32_t r,
+                         std::ptrdiff_t groups, UnitRoot step)
 {
     const double stepRe = step.re, stepIm = step.im;
     double* tr = s.twiddleRe;
@@ -536,7 +538,7 @@ inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, int64_t 
     double* zr = s.zRe;
     double* zi = s.zIm;
     double tRe = 1.0, tIm = 0.0;
-    for (int64_t d = 0; d < spanP; ++d) {
+    for (std::ptrdiff_t d = 0; d < spanP; ++d) {
         if (spanP > 1) {
             tr[0] = 1.0;
             ti[0] = 0.0;
@@ -550,8 +552,8 @@ inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, int64_t 
             }
             rotate(tRe, tIm, stepRe, stepIm);
         }
-        for (int64_t g = 0; g < groups; ++g) {
-            const int64_t a = d + g * spanP * r;
+        for (std::ptrdiff_t g = 0; g < groups; ++g) {
+            const std::ptrdiff_t a = d + g * spanP * r;
             for (int32_t b = 0; b < r; ++b) {
                 zr[b] = yRe[a + b * spanP];
                 zi[b] = yIm[a + b * spanP];
@@ -594,8 +596,8 @@ inline void runPasses(const FftPlan& plan, const FftScratch& work, const double*
     double* const twIm = work.twiddleIm;
     for (int32_t i = 1 + first; i <= plan.factorCount; ++i) {
         const int32_t r = plan.factors[i];
-        const int64_t spanP = plan.spans[i];
-        const int64_t groups = plan.remaining[i];
+        const std::ptrdiff_t spanP = plan.spans[i];
+        const std::ptrdiff_t groups = plan.remaining[i];
         const UnitRoot step = plan.step[i];
         switch (r) {
         case 2: dedicatedPass<2, butterfly2<double>>(yRe, yIm, spanP, groups, step, twRe, twIm); break;

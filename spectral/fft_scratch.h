@@ -2,6 +2,7 @@
 // pointers into the storage a call takes once (spectral/mixed_radix_fft.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Values the twiddle arrays hold at least: the per-offset table of the
@@ -12,9 +13,9 @@ inline constexpr int64_t fftTwiddleCapacity = 8192 + 64;
 // Where point j of a batch starts, in points of one value a lane: one point
 // of padding after every 64, so that rows of points a power of two apart do
 // not fall into the same cache sets.
-inline int64_t fftBatchPoint(int64_t j) { return j + j / 64; }
+inline std::ptrdiff_t fftBatchPoint(std::ptrdiff_t j) { return j + j / 64; }
 // The points an array of a batch of length n holds, padding included.
-inline int64_t fftBatchPoints(int64_t n) { return fftBatchPoint(n) + 1; }
+inline std::ptrdiff_t fftBatchPoints(std::ptrdiff_t n) { return fftBatchPoint(n) + 1; }
 
 struct FftScratch {
     double* twiddleRe; // twiddles of the pass at hand, or of every pass of a batched length
