@@ -289,18 +289,11 @@ TEST(PlotBuiltin, ErrorsLeaveNoFile)
          "plot: the legend has 1 name for 2 lines"},
         {"plot(\"no-such-folder/a.svg\", [1; 2])",
          "plot: cannot write \"no-such-folder/a.svg\": No such file or directory"},
-        // The system's reason follows; its words differ between systems.
-        {"plot(\"taken.svg\", [1; 2])", "plot: cannot write \"taken.svg\": "},
+        {"plot(\"taken.svg\", [1; 2])", "plot: cannot write \"taken.svg\": not a regular file but a directory"},
     };
     for (const auto& c : cases) {
         const ProgramOutput run = runSigplug({"-e", c.text}, dir.path());
-        const std::string start = "-e:1:1: error: " + c.message;
-        if (c.message.back() == ' ') {
-            EXPECT_EQ(run.err.rfind(start, 0), 0u) << run.err;
-            EXPECT_GT(run.err.find('\n'), start.size()) << run.err;
-        } else {
-            EXPECT_EQ(run.err, start + "\n" + c.text + "\n^\n");
-        }
+        EXPECT_EQ(run.err, "-e:1:1: error: " + c.message + "\n" + c.text + "\n^\n");
         EXPECT_EQ(run.exitCode, 2) << c.text;
     }
     std::vector<std::string> left;
