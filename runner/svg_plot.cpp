@@ -108,7 +108,8 @@ struct Point {
 class Plane {
 public:
     Plane(const Axis& x, const Axis& y, bool logX, bool logY, double top)
-        : x_(x), y_(y), logX_(logX), logY_(logY), top_(top)
+        : x_(x), y_(y), logX_(logX), logY_(logY), xScale_((frameRight - frameLeft) / (x.hi / 2 - x.lo / 2)),
+          yScale_((top - frameBottom) / (y.hi / 2 - y.lo / 2))
     {
     }
 
@@ -149,26 +150,35 @@ public:
         return edge(-dx, a.x - x_.lo / 2) && edge(dx, x_.hi / 2 - a.x) && edge(-dy, a.y - y_.lo / 2) &&
                edge(dy, y_.hi / 2 - a.y);
     }
+    Point onFrame(const Point& p) const
+    {
+        return {std::clamp(p.x, x_.lo / 2, x_.hi / 2), std::clamp(p.y, y_.lo / 2, y_.hi / 2)};
+    }
     // A point inside the frame in pixels.
     Point pixel(const Point& p) const
     {
-        return {along(p.x * 2, x_, frameLeft, frameRight), along(p.y * 2, y_, frameBottom, top_)};
+        return {frameLeft + (p.x - x_.lo / 2) * xScale_, frameBottom + (p.y - y_.lo / 2) * yScale_};
     }
-    static double along(double c, const Axis& axis, double from, double to)
-    {
-        const double span = axis.hi / 2 - axis.lo / 2;
-        return from + (c / 2 - axis.lo / 2) / span * (to - from);
-    }
+    // The pixels of drawing coordinates on the axes, for the ticks.
+    double column(double x) const { return pixel({x / 2, y_.lo / 2}).x; }
+    double row(double y) const { return pixel({x_.lo / 2, y / 2}).y; }
 
 private:
     Axis x_, y_;
     bool logX_, logY_;
-    double top_;
+    double xScale_, yScale_; // pixels per halved unit
 };
 
-Point between(const Point& a, const Point& b, double t)
+// The point t of the way from a to b, where the clip put it: from the
+// nearer end, and onto the frame where rounding left it outside (the ends
+// may be far larger than the frame, and t round to 0 or 1 for one outside).
+Point between(const Plane& plane, const Point& a, const Point& b, double t)
 {
-    return t == 0 ? a : t == 1 ? b : Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    const Point p = t == 0 ? a
+                    : t == 1 ? b
+                    : t <= 0.5 ? Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}
+                               : Point{b.x + (1 - t) * (a.x - b.x), b.y + (1 - t) * (a.y - b.y)};
+    return plane.onFrame(p);
 }
 
 // Walks one series in the order of its points and hands on what of it
@@ -179,11 +189,12 @@ template <class Line, class Lone, class Each>
 void walk(const Plane& plane, const std::vector<double>& xs, const std::vector<double>& ys, Line line, Lone lone,
           Each point)
 {
-    Point previous{};
+    Point previous{}, previousPixel{};
+    bool previousInside = false;
     std::size_t run = 0; // drawable points in a row
     const auto endRun = [&] {
-        if (run == 1 && plane.inside(previous))
-            lone(plane.pixel(previous));
+        if (run == 1 && previousInside)
+            lone(previousPixel);
         run = 0;
     };
     const std::size_t n = std::min(xs.size(), ys.size());
@@ -193,13 +204,19 @@ void walk(const Plane& plane, const std::vector<double>& xs, const std::vector<d
             endRun();
             continue;
         }
-        if (plane.inside(p))
-            point(plane.pixel(p));
+        const bool inside = plane.inside(p);
+        const Point pixel = inside ? plane.pixel(p) : Point{};
+        if (inside)
+            point(pixel);
         double t0, t1;
-        if (run > 0 && plane.clip(previous, p, t0, t1))
-            line(plane.pixel(between(previous, p, t0)), plane.pixel(between(previous, p, t1)),
+        if (run > 0 && inside && previousInside)
+            line(previousPixel, pixel, run > 1);
+        else if (run > 0 && plane.clip(previous, p, t0, t1))
+            line(plane.pixel(between(plane, previous, p, t0)), plane.pixel(between(plane, previous, p, t1)),
                  t0 == 0 && run > 1);
         previous = p;
+        previousPixel = pixel;
+        previousInside = inside;
         ++run;
     }
     endRun();
@@ -516,6 +533,11 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         return axis;
     }
     axis.ticks = roundTicks(std::max(std::pow(10.0, lo), DBL_TRUE_MIN), std::min(std::pow(10.0, hi), DBL_MAX), aim);
+    if (axis.ticks.count < 2) {
+        // Values too close for the doubles to tell apart: round exponents.
+        axis.ticks = roundTicks(lo, hi, aim);
+        axis.ticks.decades = true;
+    }
     return axis;
 }
 
@@ -524,6 +546,10 @@ std::string tickLabel(const Axis& axis, int k)
     char buffer[48];
     const AxisTicks& ticks = axis.ticks;
     const double value = ticks.at(k);
+    if (ticks.decades && ticks.step < 1) {
+        std::snprintf(buffer, sizeof buffer, "10^%.*f", std::max(0, -exponentOf(ticks.step * (1 + 1e-9))), value);
+        return buffer;
+    }
     if (ticks.decades) {
         const auto exponent = [&](int at) { return static_cast<int>(std::clamp(std::round(ticks.at(at)), -400.0, 400.0)); };
         const int e = exponent(k);
@@ -571,8 +597,8 @@ std::string renderSvg(const LineChart& chart)
     const Axis ax = axisOver(xLo, xHi, chart.logX, 8);
     const Axis ay = axisOver(yLo, yHi, chart.logY, 6);
     const Plane plane(ax, ay, chart.logX, chart.logY, frameTop);
-    const auto tickX = [&](int k) { return Plane::along(ax.tickAt(k), ax, frameLeft, frameRight); };
-    const auto tickY = [&](int k) { return Plane::along(ay.tickAt(k), ay, frameBottom, frameTop); };
+    const auto tickX = [&](int k) { return plane.column(ax.tickAt(k)); };
+    const auto tickY = [&](int k) { return plane.row(ay.tickAt(k)); };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"450\" "

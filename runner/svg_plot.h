@@ -34,7 +34,7 @@ inline constexpr std::size_t shortSeries = 32;
 
 // Ticks at first, first + step, ... (count of them), step 1, 2 or 5 times a
 // power of ten. On a log axis with decades, first and step are exponents
-// of ten.
+// of ten (steps below 1 only where the values are too close to tell apart).
 struct AxisTicks {
     double first = 0.0;
     double step = 1.0;
