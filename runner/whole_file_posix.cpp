@@ -9,7 +9,7 @@
 
 namespace {
 
-int descriptor(const SystemFile& file) { return static_cast<int>(file.handle_); }
+int descriptor(const SystemFile& file) { return static_cast<int>(file.handle); }
 
 std::string systemReason() { return std::strerror(errno); }
 
@@ -71,7 +71,7 @@ void SystemFile::close()
 {
     if (isOpen())
         ::close(descriptor(*this));
-    handle_ = closedHandle;
+    handle = closedHandle;
 }
 
 bool SystemFile::writeAll(std::string_view text, std::string& reason)
@@ -84,7 +84,7 @@ bool SystemFile::finish(std::string& reason)
     const bool synced = ::fsync(descriptor(*this)) == 0;
     const int syncErrno = errno;
     const bool closed = ::close(descriptor(*this)) == 0;
-    handle_ = closedHandle;
+    handle = closedHandle;
     if (synced && closed)
         return true;
     reason = std::strerror(synced ? errno : syncErrno);
@@ -119,7 +119,7 @@ bool findWriteTarget(const std::string& path, WriteTarget& target, std::string& 
     // Opened as a writer of the file would open it, so that the system
     // decides who may write it; without waiting, should it have become a
     // FIFO since.
-    target.file.handle_ = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    target.file.handle = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (!target.file.isOpen() || ::fstat(descriptor(target.file), &status) != 0) {
         reason = systemReason();
         return false;
@@ -143,7 +143,7 @@ Creation createExclusive(const std::string& name, const WriteTarget& target, Sys
     const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                                target.exists ? 0600 : 0666);
     if (created >= 0) {
-        file.handle_ = created;
+        file.handle = created;
         return Creation::Created;
     }
     reason = systemReason();
@@ -200,7 +200,7 @@ bool overwriteInPlace(WriteTarget& target, std::string_view text, std::string& r
         return false;
     }
     const bool closed = ::close(file) == 0;
-    target.file.handle_ = SystemFile::closedHandle;
+    target.file.handle = SystemFile::closedHandle;
     if (!closed)
         reason = systemReason();
     return closed;

@@ -16,7 +16,7 @@ public:
     SystemFile& operator=(const SystemFile&) = delete;
     ~SystemFile();
 
-    bool isOpen() const { return handle_ != closedHandle; }
+    bool isOpen() const { return handle != closedHandle; }
     // Every byte from the start of a new file, or from the file's start
     // over what it held; false with the reason.
     bool writeAll(std::string_view text, std::string& reason);
@@ -25,7 +25,7 @@ public:
     bool finish(std::string& reason);
     void close();
     // A POSIX descriptor or a Windows handle; -1 is neither.
-    std::intptr_t handle_ = closedHandle;
+    std::intptr_t handle = closedHandle;
     static constexpr std::intptr_t closedHandle = -1;
 };
 

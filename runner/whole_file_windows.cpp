@@ -9,7 +9,7 @@
 
 namespace {
 
-HANDLE asHandle(const SystemFile& file) { return reinterpret_cast<HANDLE>(file.handle_); }
+HANDLE asHandle(const SystemFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
 // The system's reason in the words of the C run time's errno, as its own
 // file calls would give it.
@@ -64,7 +64,7 @@ void SystemFile::close()
 {
     if (isOpen())
         ::CloseHandle(asHandle(*this));
-    handle_ = closedHandle;
+    handle = closedHandle;
 }
 
 bool SystemFile::writeAll(std::string_view text, std::string& reason)
@@ -90,7 +90,7 @@ bool SystemFile::finish(std::string& reason)
     const bool flushed = ::FlushFileBuffers(asHandle(*this)) != 0;
     const DWORD flushCode = ::GetLastError();
     const bool closed = ::CloseHandle(asHandle(*this)) != 0;
-    handle_ = closedHandle;
+    handle = closedHandle;
     if (flushed && closed)
         return true;
     reason = systemReason(flushed ? ::GetLastError() : flushCode);
@@ -120,7 +120,7 @@ bool findWriteTarget(const std::string& path, WriteTarget& target, std::string& 
         reason = systemReason();
         return false;
     }
-    target.file.handle_ = reinterpret_cast<std::intptr_t>(file);
+    target.file.handle = reinterpret_cast<std::intptr_t>(file);
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         reason = "not a regular file but a device";
         return false;
@@ -151,7 +151,7 @@ Creation createExclusive(const std::string& name, const WriteTarget&, SystemFile
     const HANDLE created =
         ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
-        file.handle_ = reinterpret_cast<std::intptr_t>(created);
+        file.handle = reinterpret_cast<std::intptr_t>(created);
         return Creation::Created;
     }
     const DWORD code = ::GetLastError();
