@@ -25,16 +25,17 @@ constexpr mode_t newFileMode = 0666;
 
 enum class Kind { RegularOnly, RegularOrStream };
 
-// A descriptor opened without waiting for the other end of a FIFO (a FIFO
-// nobody reads is refused with ENXIO), then made blocking again, and what
-// it is open on; -1 when it cannot be had or is not of the kind, with errno
-// saying why (EISDIR for a directory, EINVAL for anything else).
+// A descriptor and what it is open on.
 struct Opened {
     int descriptor = -1;
     bool regular = false;
     int64_t length = 0;
 };
 
+// Opens without waiting for the other end of a FIFO (one that nobody
+// reads is refused for writing with ENXIO), then makes the descriptor
+// blocking again. -1 when it cannot be had or is not of the kind, with
+// errno saying why: EISDIR for a directory, EINVAL for anything else.
 Opened openWithoutWaiting(const char* name, int flags, Kind kind, mode_t mode = 0)
 {
     Opened opened;
