@@ -92,7 +92,7 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
         return ErrorOpeningFile;
 
     // The first window is read whatever length the system gives: a file
-    // that cannot be read (/proc/self/mem, which reports no length) is an
+    // that cannot be read (/proc/self/mem, whose length reads as 0) is an
     // error of reading, not a file that is no WAVE file.
     FileWindow window{file};
     const int64_t length = file.length();

@@ -65,12 +65,13 @@ public:
     // result is false, with errno as the failure left it.
     bool closeWritten(bool written);
 
+private:
+    friend class TextFile;
     // A C stream in text mode on a second handle to this file, which it
     // closes; at the end of the file for every write when append is set.
     // Null, with errno set, when there is none.
     std::FILE* textStream(bool append) const;
 
-private:
     // A POSIX descriptor or a Windows handle; -1 is neither.
     using Handle = std::intptr_t;
     static constexpr Handle closedHandle = -1;

@@ -115,14 +115,15 @@ TEST(Vorkel, WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant)
 }
 
 // Its numbers are read and printed in the C locale's form whatever locale
-// its environment names: 0.1 is a tenth, and the gain has a decimal point.
+// its environment names: 0.1 is a tenth, 0.1,5 reads as 0.1 with a warning,
+// and the gain has a decimal point.
 TEST(Vorkel, NumbersKeepTheirFormInALocaleWithDecimalCommas)
 {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
         << "the locale de_DE.UTF-8 is not available; scripts/install-deps test generates it";
     std::setlocale(LC_ALL, "C");
-    const char* const design = "-Ch -0.5 -Bp -o 3 -a 0.1 0.15";
-    const char* const unmeant = "-Bu -Lp -o 2 -a 0,7";
+    const char* const design = "-Ch -0.5 -Bp -o 4 -a 0.1 0.15";
+    const char* const unmeant = "-Bu -Lp -o 2 -a 0.1,5";
     const ProgramOutput plain = vorkel(design), plainWarning = vorkel(unmeant);
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
     const ProgramOutput german = vorkel(design), germanWarning = vorkel(unmeant);
@@ -132,5 +133,6 @@ TEST(Vorkel, NumbersKeepTheirFormInALocaleWithDecimalCommas)
     EXPECT_NE(plain.out.find("Gain  = "), std::string::npos);
     EXPECT_EQ(plain.out.find(','), std::string::npos);
     EXPECT_EQ(germanWarning.err, plainWarning.err);
-    EXPECT_NE(plainWarning.err.find("\"0,7\" is not a number: read as 0"), std::string::npos) << plainWarning.err;
+    EXPECT_EQ(germanWarning.out, plainWarning.out);
+    EXPECT_EQ(plainWarning.err, "vorkel: warning: \"0.1,5\" is not a number: read as 0.1\n");
 }
