@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 
 #include "runner/whole_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/small_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,26 +52,6 @@ std::string cannotWrite(const std::string& path, const std::string& reason)
 {
     return "cannot write \"" + path + "\": " + reason;
 }
-
-// A tmpfs of a few pages at a folder, unmounted when it goes.
-class SmallFilesystem {
-public:
-    explicit SmallFilesystem(const std::string& folder) : folder_(folder)
-    {
-        fs::create_directory(folder);
-        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallFilesystem()
-    {
-        if (mounted_)
-            ::umount(folder_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
 
 } // namespace
 
@@ -191,10 +171,10 @@ TEST(WholeFile, KeepsToTheRightsOfTheUser)
 // what it held; a file written in place too, its room taken first.
 TEST(WholeFile, AFullDiskIsAnErrorAndLeavesTheFileAsItWas)
 {
-    TempDir dir;
-    const std::string folder = dir.file("full");
-    SmallFilesystem small(folder);
-    ASSERT_TRUE(small.mounted()) << "needs root to mount a tmpfs";
+    SmallDevice small(64 * 1024);
+    ASSERT_TRUE(small.mounted()) << small.why();
+    std::string folder = small.file("");
+    folder.pop_back(); // the device's own folder
     writeFileText(folder + "/old.svg", "old");
     writeFileText(folder + "/shared.svg", "old");
     fs::create_hard_link(folder + "/shared.svg", folder + "/other-name.svg");
