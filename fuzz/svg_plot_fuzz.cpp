@@ -235,7 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                                                                           valueAt(values, pool > 1 ? 1 : 0) > 0,
               8);
 
-    const std::size_t points = flags & 0x80 ? longCount : std::max<std::size_t>(1, pool / (seriesCount + 1));
+    // Long enough to pass a series' budget, short enough to run fast.
+    const std::size_t points = flags & 0x80 ? std::min(longCount, (std::size_t{1} << 17) / seriesCount)
+                                            : std::max<std::size_t>(1, pool / (seriesCount + 1));
     chart.series.resize(seriesCount);
     for (std::size_t s = 0; s < seriesCount; ++s)
         chart.names.push_back(title + std::to_string(s));
