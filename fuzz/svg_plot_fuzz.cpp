@@ -108,13 +108,16 @@ private:
                 ++at_;
                 continue;
             }
-            const std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+            const std::size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                                       : c >= 0xe0 && c <= 0xef ? 3
+                                       : c >= 0xf0 && c <= 0xf4 ? 4
+                                                                : 0;
             require(length != 0 && at_ + length <= s_.size());
             for (std::size_t j = 1; j < length; ++j)
                 require((static_cast<unsigned char>(s_[at_ + j]) & 0xc0) == 0x80);
             const auto next = static_cast<unsigned char>(s_[at_ + 1]);
-            require(!(c == 0xe0 && next < 0xa0) && !(c == 0xed && next >= 0xa0) && !(c == 0xf0 && next < 0x90) &&
-                    !(c == 0xf4 && next >= 0x90));
+            require(!(c == 0xe0 && next < 0xa0) && !(c == 0xed && next >= 0xa0) &&
+                    !(c == 0xf0 && next < 0x90) && !(c == 0xf4 && next >= 0x90));
             at_ += length;
         }
     }
@@ -223,7 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     LineChart chart;
     chart.logX = flags & 1;
     chart.logY = flags & 2;
-    chart.markers = (flags >> 4 & 3) == 1 ? Markers::On : (flags >> 4 & 3) == 2 ? Markers::Off : Markers::Automatic;
+    chart.markers = (flags >> 4 & 3) == 1   ? Markers::On
+                    : (flags >> 4 & 3) == 2 ? Markers::Off
+                                            : Markers::Automatic;
     chart.title = chart.xLabel = chart.yLabel = title;
     std::size_t next = 0;
     const auto take = [&] { return valueAt(values, next++ % pool); };
@@ -231,9 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         chart.xLimits = AxisLimits{take(), take()};
     if (flags & 8)
         chart.yLimits = AxisLimits{take(), take()};
-    checkAxis(valueAt(values, 0), valueAt(values, pool > 1 ? 1 : 0), chart.logX && valueAt(values, 0) > 0 &&
-                                                                          valueAt(values, pool > 1 ? 1 : 0) > 0,
-              8);
+    checkAxis(valueAt(values, 0), valueAt(values, pool > 1 ? 1 : 0),
+              chart.logX && valueAt(values, 0) > 0 && valueAt(values, pool > 1 ? 1 : 0) > 0, 8);
 
     // Long enough to pass a series' budget, short enough to run fast.
     const std::size_t points = flags & 0x80 ? std::min(longCount, (std::size_t{1} << 17) / seriesCount)

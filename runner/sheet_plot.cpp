@@ -98,8 +98,8 @@ bool limits(std::string_view name, const std::string& setting, const Value& valu
             std::optional<AxisLimits>& into, std::string& error)
 {
     std::vector<double> ends;
-    if (!vectorValues(value, ends) || ends.size() != 2 || !std::isfinite(ends[0]) || !std::isfinite(ends[1]) ||
-        !(ends[0] < ends[1]))
+    if (!vectorValues(value, ends) || ends.size() != 2 || !std::isfinite(ends[0]) ||
+        !std::isfinite(ends[1]) || !(ends[0] < ends[1]))
         return builtinError(name, setting + " must be [lo, hi], finite with lo < hi", error);
     if (log && !(ends[0] > 0))
         return builtinError(name, setting + " must be above 0 on a log axis", error);
@@ -107,7 +107,8 @@ bool limits(std::string_view name, const std::string& setting, const Value& valu
     return true;
 }
 
-bool flag(std::string_view name, const std::string& setting, const Value& value, bool& into, std::string& error)
+bool flag(std::string_view name, const std::string& setting, const Value& value, bool& into,
+          std::string& error)
 {
     if (!value.isScalar() || (value.scalar() != Complex(0) && value.scalar() != Complex(1)))
         return builtinError(name, setting + " must be 0 or 1", error);
@@ -122,9 +123,9 @@ bool settings(std::string_view name, const std::vector<Value>& arguments, std::s
     const Value* yLimits = nullptr;
     for (std::size_t k = start; k < arguments.size(); k += 2) {
         if (!arguments[k].isString())
-            return builtinError(name, std::string("a setting's name must be a string, got ") +
-                                          describeKind(arguments[k]),
-                                error);
+            return builtinError(
+                name, std::string("a setting's name must be a string, got ") + describeKind(arguments[k]),
+                error);
         const std::string& setting = arguments[k].string();
         if (k + 1 == arguments.size())
             return builtinError(name, "the setting " + setting + " has no value", error);
@@ -211,11 +212,12 @@ bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Valu
             drawn = std::isfinite(x) && std::isfinite(y) && (!chart.logX || x > 0) && (!chart.logY || y > 0);
         }
         if (!drawn)
-            return builtinError(name,
-                                (chart.series.size() == 1 ? std::string("Y") : "column " + std::to_string(s) + " of Y") +
-                                    (chart.logX || chart.logY ? " has no finite point above 0 for the log axis"
-                                                              : " has no finite point"),
-                                error);
+            return builtinError(
+                name,
+                (chart.series.size() == 1 ? std::string("Y") : "column " + std::to_string(s) + " of Y") +
+                    (chart.logX || chart.logY ? " has no finite point above 0 for the log axis"
+                                              : " has no finite point"),
+                error);
     }
     std::string reason;
     if (!plotFilesAllowed)

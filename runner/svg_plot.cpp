@@ -174,8 +174,8 @@ private:
 // may be far larger than the frame, and t round to 0 or 1 for one outside).
 Point between(const Plane& plane, const Point& a, const Point& b, double t)
 {
-    const Point p = t == 0 ? a
-                    : t == 1 ? b
+    const Point p = t == 0     ? a
+                    : t == 1   ? b
                     : t <= 0.5 ? Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}
                                : Point{b.x + (1 - t) * (a.x - b.x), b.y + (1 - t) * (a.y - b.y)};
     return plane.onFrame(p);
@@ -186,8 +186,8 @@ Point between(const Plane& plane, const Point& a, const Point& b, double t)
 // line, joined when it goes on from the end of the last one; lone(p) for a
 // point without a drawable neighbour; point(p) for every point.
 template <class Line, class Lone, class Each>
-void walk(const Plane& plane, const std::vector<double>& xs, const std::vector<double>& ys, Line line, Lone lone,
-          Each point)
+void walk(const Plane& plane, const std::vector<double>& xs, const std::vector<double>& ys, Line line,
+          Lone lone, Each point)
 {
     Point previous{}, previousPixel{};
     bool previousInside = false;
@@ -297,7 +297,10 @@ private:
     double column_ = 0;
 };
 
-int columnOf(double x) { return std::clamp(static_cast<int>(std::floor(x - frameLeft)), 0, frameColumns - 1); }
+int columnOf(double x)
+{
+    return std::clamp(static_cast<int>(std::floor(x - frameLeft)), 0, frameColumns - 1);
+}
 
 // A line too dense for its points to be kept, as it is seen: in each pixel
 // column, a stroke over the extent that its pieces cover there.
@@ -441,7 +444,6 @@ std::vector<std::size_t> legendRows(const std::vector<std::string>& names)
     return starts;
 }
 
-
 // The extent of the points of every series that can be drawn.
 void dataRange(const LineChart& chart, double& xLo, double& xHi, double& yLo, double& yHi)
 {
@@ -450,7 +452,8 @@ void dataRange(const LineChart& chart, double& xLo, double& xHi, double& yLo, do
     for (const auto& ys : chart.series)
         for (std::size_t k = 0; k < chart.x.size() && k < ys.size(); ++k) {
             const double x = chart.x[k], y = ys[k];
-            if (!std::isfinite(x) || !std::isfinite(y) || (chart.logX && !(x > 0)) || (chart.logY && !(y > 0)))
+            if (!std::isfinite(x) || !std::isfinite(y) || (chart.logX && !(x > 0)) ||
+                (chart.logY && !(y > 0)))
                 continue;
             xLo = std::min(xLo, x);
             xHi = std::max(xHi, x);
@@ -511,7 +514,8 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         const double middle = lo / 2 + hi / 2;
         const double alone = log ? 1.0 : lo != 0 ? std::fabs(lo) * 0.1 : 1.0;
         const double half = std::max(lo == hi ? alone : 0.0, least);
-        const double bottom = log ? std::log10(DBL_TRUE_MIN) : -DBL_MAX, top = log ? std::log10(DBL_MAX) : DBL_MAX;
+        const double bottom = log ? std::log10(DBL_TRUE_MIN) : -DBL_MAX,
+                     top = log ? std::log10(DBL_MAX) : DBL_MAX;
         lo = std::max(middle - half, bottom);
         hi = std::min(middle + half, top);
     }
@@ -532,7 +536,8 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         axis.ticks.decades = true;
         return axis;
     }
-    axis.ticks = roundTicks(std::max(std::pow(10.0, lo), DBL_TRUE_MIN), std::min(std::pow(10.0, hi), DBL_MAX), aim);
+    axis.ticks =
+        roundTicks(std::max(std::pow(10.0, lo), DBL_TRUE_MIN), std::min(std::pow(10.0, hi), DBL_MAX), aim);
     if (axis.ticks.count < 2) {
         // Values too close for the doubles to tell apart: round exponents.
         axis.ticks = roundTicks(lo, hi, aim);
@@ -547,11 +552,14 @@ std::string tickLabel(const Axis& axis, int k)
     const AxisTicks& ticks = axis.ticks;
     const double value = ticks.at(k);
     if (ticks.decades && ticks.step < 1) {
-        std::snprintf(buffer, sizeof buffer, "10^%.*f", std::max(0, -exponentOf(ticks.step * (1 + 1e-9))), value);
+        std::snprintf(buffer, sizeof buffer, "10^%.*f", std::max(0, -exponentOf(ticks.step * (1 + 1e-9))),
+                      value);
         return buffer;
     }
     if (ticks.decades) {
-        const auto exponent = [&](int at) { return static_cast<int>(std::clamp(std::round(ticks.at(at)), -400.0, 400.0)); };
+        const auto exponent = [&](int at) {
+            return static_cast<int>(std::clamp(std::round(ticks.at(at)), -400.0, 400.0));
+        };
         const int e = exponent(k);
         if (exponent(0) >= -4 && exponent(ticks.count - 1) <= 5)
             std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -e), std::pow(10.0, e));
@@ -569,7 +577,8 @@ std::string tickLabel(const Axis& axis, int k)
     }
     if (std::fabs(value) < ticks.step * 1e-9)
         return "0";
-    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(exponentOf(largest) - stepExponent, 0, 16), value);
+    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(exponentOf(largest) - stepExponent, 0, 16),
+                  value);
     return buffer;
 }
 
@@ -617,8 +626,8 @@ std::string renderSvg(const LineChart& chart)
     for (int k = 0; k < ay.ticks.count; ++k) {
         const double y = tickY(k);
         if (y > frameTop + 0.5 && y < frameBottom - 0.5)
-            svg += "<line x1=\"" + number(frameLeft) + "\" y1=\"" + number(y) + "\" x2=\"" + number(frameRight) +
-                   "\" y2=\"" + number(y) + "\"/>\n";
+            svg += "<line x1=\"" + number(frameLeft) + "\" y1=\"" + number(y) + "\" x2=\"" +
+                   number(frameRight) + "\" y2=\"" + number(y) + "\"/>\n";
     }
     svg += "</g>\n";
 
@@ -630,7 +639,8 @@ std::string renderSvg(const LineChart& chart)
     }
     svg += "<g fill=\"none\" stroke-width=\"1.5\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
     for (std::size_t s = 0; s < drawn.size(); ++s)
-        svg += "<path stroke=\"" + std::string(palette[s % maxChartSeries]) + "\" d=\"" + drawn[s].path + "\"/>\n";
+        svg += "<path stroke=\"" + std::string(palette[s % maxChartSeries]) + "\" d=\"" + drawn[s].path +
+               "\"/>\n";
     svg += "</g>\n";
     for (std::size_t s = 0; s < drawn.size(); ++s) {
         if (drawn[s].markers.empty())

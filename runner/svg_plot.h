@@ -18,13 +18,13 @@ struct AxisLimits {
 enum class Markers { Automatic, On, Off };
 
 struct LineChart {
-    std::string title, xLabel, yLabel;       // UTF-8; empty ones are left out
-    std::vector<double> x;                   // the position of each point
-    std::vector<std::vector<double>> series; // each as long as x
-    std::vector<std::string> names;          // one per series, shown when there are several
+    std::string title, xLabel, yLabel;          // UTF-8; empty ones are left out
+    std::vector<double> x;                      // the position of each point
+    std::vector<std::vector<double>> series;    // each as long as x
+    std::vector<std::string> names;             // one per series, shown when there are several
     std::optional<AxisLimits> xLimits, yLimits; // else the axis spans the data
-    bool logX = false, logY = false;         // base-10 axes, where points at or below 0 are not drawn
-    Markers markers = Markers::Automatic;    // Automatic: on series of at most shortSeries points
+    bool logX = false, logY = false;            // base-10 axes, where points at or below 0 are not drawn
+    Markers markers = Markers::Automatic;       // Automatic: on series of at most shortSeries points
 };
 
 // Most series one chart shows, one colour each.

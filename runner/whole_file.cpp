@@ -37,8 +37,8 @@ std::string temporaryName(const std::string& target)
 
 // Writes text to the new file, then puts it in the target's place; on
 // failure the new file goes, and the target is as it was.
-bool replaceThrough(SystemFile& file, const std::string& temporary, WriteTarget& target, std::string_view text,
-                    std::string& reason)
+bool replaceThrough(SystemFile& file, const std::string& temporary, WriteTarget& target,
+                    std::string_view text, std::string& reason)
 {
     if (file.writeAll(text, reason) && keepAttributes(target, file, reason) && file.finish(reason)) {
         target.file.close(); // a file open here could not be replaced on Windows

@@ -136,18 +136,19 @@ bool findWriteTarget(const std::string& path, WriteTarget& target, std::string& 
     return true;
 }
 
-Creation createExclusive(const std::string& name, const WriteTarget& target, SystemFile& file, std::string& reason)
+Creation createExclusive(const std::string& name, const WriteTarget& target, SystemFile& file,
+                         std::string& reason)
 {
     // A new file gets the permissions any new file gets; a replacement
     // starts private and takes the target's own before it is seen.
-    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                               target.exists ? 0600 : 0666);
+    const int created =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, target.exists ? 0600 : 0666);
     if (created >= 0) {
         file.handle = created;
         return Creation::Created;
     }
     reason = systemReason();
-    return errno == EEXIST ? Creation::NameTaken
+    return errno == EEXIST                     ? Creation::NameTaken
            : errno == EACCES || errno == EPERM ? Creation::FolderRefuses
                                                : Creation::Failed;
 }

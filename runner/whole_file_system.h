@@ -31,11 +31,11 @@ public:
 
 // The file that a name stands for.
 struct WriteTarget {
-    std::string path;      // the name to replace or create, symbolic links followed
-    bool exists = false;   // a regular file is there, open in file
-    bool linked = false;   // it has other names (hard links), which must keep it
-    SystemFile file;       // for writing, as a writer of the file itself would open it
-    uint32_t mode = 0;     // what a replacement keeps: the permission bits, or the attributes
+    std::string path;    // the name to replace or create, symbolic links followed
+    bool exists = false; // a regular file is there, open in file
+    bool linked = false; // it has other names (hard links), which must keep it
+    SystemFile file;     // for writing, as a writer of the file itself would open it
+    uint32_t mode = 0;   // what a replacement keeps: the permission bits, or the attributes
     uint32_t owner = 0, group = 0;
 };
 

@@ -53,8 +53,8 @@ bool setLength(HANDLE file, int64_t length) { return setPosition(file, length) &
 
 // What a replacement keeps: read-only targets are refused, and the rest of
 // the access rules come with the folder.
-constexpr DWORD keptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 } // namespace
 
@@ -114,8 +114,8 @@ bool findWriteTarget(const std::string& path, WriteTarget& target, std::string& 
     }
     // Opened as a writer of the file would open it, so that the system
     // decides who may write it (a read-only file may not).
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         reason = systemReason();
         return false;

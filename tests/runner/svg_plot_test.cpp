@@ -125,14 +125,14 @@ TEST(RoundTicks, KnownRanges)
         double first, step;
         int count;
     } cases[] = {
-        {0, 500, 8, 0, 100, 6},         // a frequency axis, 0 to half a rate of 1000
-        {0, 22050, 8, 0, 5000, 5},      // half of 44.1 kHz: the axis ends there, its ticks before
-        {-20, 85, 6, -20, 20, 6},       // decibels
+        {0, 500, 8, 0, 100, 6},    // a frequency axis, 0 to half a rate of 1000
+        {0, 22050, 8, 0, 5000, 5}, // half of 44.1 kHz: the axis ends there, its ticks before
+        {-20, 85, 6, -20, 20, 6},  // decibels
         {0.013, 0.087, 6, 0.02, 0.02, 4},
         {-1, 1, 6, -1, 0.5, 5},
-        {2.7, 3.3, 6, 2.7, 0.1, 7},     // ends a rounding away from a tick keep it
+        {2.7, 3.3, 6, 2.7, 0.1, 7}, // ends a rounding away from a tick keep it
         {-DBL_MAX, DBL_MAX, 6, -1e308, 1e308, 3},
-        {1, 1, 6, 0, 1, 0},             // nothing to divide: no ticks
+        {1, 1, 6, 0, 1, 0}, // nothing to divide: no ticks
     };
     for (const auto& c : cases) {
         const AxisTicks t = roundTicks(c.lo, c.hi, c.aim);
@@ -188,7 +188,7 @@ TEST(AxisOver, EndsAtTheDataWithLabelsOfOneFormat)
         {-1e6, 1e6, false, -1e6, 1e6, {"-1.0e+06", "-5.0e+05", "0", "5.0e+05", "1.0e+06"}},
         {0, 3e-7, false, 0, 3e-7, {"0", "5.0e-08", "1.0e-07", "1.5e-07", "2.0e-07", "2.5e-07", "3.0e-07"}},
         {3, 3, false, 2.7, 3.3, {"2.7", "2.8", "2.9", "3.0", "3.1", "3.2", "3.3"}}, // a tenth around a value
-        {0, 0, false, -1, 1, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},                  // one around zero
+        {0, 0, false, -1, 1, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},                // one around zero
         {5e-324, 5e-324, false, -1e-300, 1e-300, {"-1.0e-300", "-5.0e-301", "0", "5.0e-301", "1.0e-300"}},
         {-5e-324, -5e-324, false, -1e-300, 1e-300, {"-1.0e-300", "-5.0e-301", "0", "5.0e-301", "1.0e-300"}},
         {-1.797e308, 1.797e308, false, -1.797e308, 1.797e308, {"-1e+308", "0", "1e+308"}},
@@ -196,10 +196,19 @@ TEST(AxisOver, EndsAtTheDataWithLabelsOfOneFormat)
         {INFINITY, -INFINITY, false, 0, 1, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}}, // nothing: 0 to 1
         {1, 1000, true, 0, 3, {"1", "10", "100", "1000"}},
         {1e-6, 1e6, true, -6, 6, {"1e-06", "1e-04", "1e-02", "1e+00", "1e+02", "1e+04", "1e+06"}},
-        {DBL_TRUE_MIN, DBL_MAX, true, std::log10(DBL_TRUE_MIN), std::log10(DBL_MAX),
+        {DBL_TRUE_MIN,
+         DBL_MAX,
+         true,
+         std::log10(DBL_TRUE_MIN),
+         std::log10(DBL_MAX),
          {"1e-200", "1e+00", "1e+200"}},
         {2, 30, true, std::log10(2.0), std::log10(30.0), {"5", "10", "15", "20", "25", "30"}},
-        {DBL_MAX, DBL_MAX, true, std::log10(DBL_MAX) - 1, std::log10(DBL_MAX), {"5.0e+307", "1.0e+308", "1.5e+308"}},
+        {DBL_MAX,
+         DBL_MAX,
+         true,
+         std::log10(DBL_MAX) - 1,
+         std::log10(DBL_MAX),
+         {"5.0e+307", "1.0e+308", "1.5e+308"}},
     };
     for (const auto& c : cases) {
         const Axis axis = axisOver(c.lo, c.hi, c.log, 6);
@@ -329,7 +338,10 @@ TEST(SvgChart, EveryCoordinateIsFiniteWhateverTheValues)
         {"constant at the largest", {0, 1}, {huge, huge}},
         {"a span of subnormals", {1e-310, 2e-310}, {3e-310, 1e-310}},
         {"limits far inside", {0, 1, 2, 3, 4}, {1e300, -1e300, 1, 2, -huge}, std::nullopt, AxisLimits{0, 3}},
-        {"a line across narrow limits", {-1e308, 1e308}, {-1e308, 1e308}, AxisLimits{0, 1e-300},
+        {"a line across narrow limits",
+         {-1e308, 1e308},
+         {-1e308, 1e308},
+         AxisLimits{0, 1e-300},
          AxisLimits{-1, 1}},
         {"log axes at the ends", {tiny, 1, huge}, {huge, 1e-300, 5}, std::nullopt, std::nullopt, true, true},
         {"log, constant at the largest", {1, 2}, {huge, huge}, std::nullopt, std::nullopt, false, true},
@@ -484,17 +496,21 @@ TEST(PlotBuiltin, ErrorsLeaveNoFile)
          "plot: takes 2, 3, 4, 6 or 7 arguments before its settings, got 5"},
         {"plot(\"a.svg\", [1; 2], \"ylim\", [1])", "plot: ylim must be [lo, hi], finite with lo < hi"},
         {"plot(\"a.svg\", [1; 2], \"xlim\", [2, 1])", "plot: xlim must be [lo, hi], finite with lo < hi"},
-        {"plot(\"a.svg\", [1; 2], \"ylim\", [0, 1], \"logy\", 1)", "plot: ylim must be above 0 on a log axis"},
+        {"plot(\"a.svg\", [1; 2], \"ylim\", [0, 1], \"logy\", 1)",
+         "plot: ylim must be above 0 on a log axis"},
         {"plot(\"a.svg\", [1; 2], \"logx\", 2)", "plot: logx must be 0 or 1"},
-        {"plot(\"a.svg\", [1; 2], \"ylimit\", [0, 1])", "plot: unknown setting \"ylimit\"; did you mean ylim?"},
+        {"plot(\"a.svg\", [1; 2], \"ylimit\", [0, 1])",
+         "plot: unknown setting \"ylimit\"; did you mean ylim?"},
         {"plot(\"a.svg\", [1; 2], \"color\", 1)",
          "plot: unknown setting \"color\"; the settings are xlim, ylim, logx, logy and marker"},
-        {"plot(\"a.svg\", [1; 2], \"logx\", 1, 2, 3)", "plot: a setting's name must be a string, got a scalar"},
+        {"plot(\"a.svg\", [1; 2], \"logx\", 1, 2, 3)",
+         "plot: a setting's name must be a string, got a scalar"},
         {"plot(\"a.svg\", [1; 2], \"logx\", 1, \"logy\")", "plot: the setting logy has no value"},
         {"plot(\"a.svg\", [0; -1], \"logy\", 1)", "plot: Y has no finite point above 0 for the log axis"},
         {"plot(\"no-such-folder/a.svg\", [1; 2])",
          "plot: cannot write \"no-such-folder/a.svg\": No such file or directory"},
-        {"plot(\"taken.svg\", [1; 2])", "plot: cannot write \"taken.svg\": not a regular file but a directory"},
+        {"plot(\"taken.svg\", [1; 2])",
+         "plot: cannot write \"taken.svg\": not a regular file but a directory"},
     };
     for (const auto& c : cases) {
         const ProgramOutput run = runSigplug({"-e", c.text}, dir.path());

@@ -85,8 +85,10 @@ TEST(WholeFile, ReplacesRegularFilesFollowsLinksAndRefusesTheRest)
     EXPECT_EQ(writeError(at("fifo.svg"), "x"), cannotWrite(at("fifo.svg"), "not a regular file but a FIFO"));
     EXPECT_EQ(writeError(at("null.svg"), "x"),
               cannotWrite(at("null.svg"), "not a regular file but a character device"));
-    EXPECT_EQ(writeError(at("disk.svg"), "x"), cannotWrite(at("disk.svg"), "not a regular file but a block device"));
-    EXPECT_EQ(writeError(at("folder.svg"), "x"), cannotWrite(at("folder.svg"), "not a regular file but a directory"));
+    EXPECT_EQ(writeError(at("disk.svg"), "x"),
+              cannotWrite(at("disk.svg"), "not a regular file but a block device"));
+    EXPECT_EQ(writeError(at("folder.svg"), "x"),
+              cannotWrite(at("folder.svg"), "not a regular file but a directory"));
 
     EXPECT_EQ(readFileText(at("new.svg")), "new");
     EXPECT_EQ(statusOf(at("new.svg")).st_mode & 07777, 0644u);
@@ -146,7 +148,8 @@ TEST(WholeFile, KeepsToTheRightsOfTheUser)
         std::string report;
         for (const char* name : {"read-only.svg", "writable.svg", "new.svg"})
             report += writeError(folder + "/" + name, "new") + "\n";
-        const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        const bool sent =
+            ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         ::_exit(sent ? 0 : 4);
     }
     ::close(channel[1]);
@@ -202,16 +205,21 @@ TEST(WholeFile, TwoRunnersPlottingToOneNameEachReplaceItWhole)
         std::snprintf(text, sizeof text, plot.c_str(), file, title);
         return std::string("'") + SIGPLUG_RUNNER + "' -e \"" + text + "\"";
     };
-    const std::string script = sheet("a.svg", "A") + " && " + sheet("b.svg", "B") +
-                               " || exit 1\n"
-                               "for round in $(seq 40); do\n"
-                               "  " + sheet("p.svg", "A") + " & a=$!\n"
-                               "  " + sheet("p.svg", "B") + " & b=$!\n"
-                               "  wait $a || echo \"round $round: A failed\"\n"
-                               "  wait $b || echo \"round $round: B failed\"\n"
-                               "  cmp -s p.svg a.svg || cmp -s p.svg b.svg || echo \"round $round: torn\"\n"
-                               "  [ \"$(ls)\" = \"$(printf 'a.svg\\nb.svg\\np.svg')\" ] || echo \"round $round: $(ls)\"\n"
-                               "done\n";
+    const std::string script =
+        sheet("a.svg", "A") + " && " + sheet("b.svg", "B") +
+        " || exit 1\n"
+        "for round in $(seq 40); do\n"
+        "  " +
+        sheet("p.svg", "A") +
+        " & a=$!\n"
+        "  " +
+        sheet("p.svg", "B") +
+        " & b=$!\n"
+        "  wait $a || echo \"round $round: A failed\"\n"
+        "  wait $b || echo \"round $round: B failed\"\n"
+        "  cmp -s p.svg a.svg || cmp -s p.svg b.svg || echo \"round $round: torn\"\n"
+        "  [ \"$(ls)\" = \"$(printf 'a.svg\\nb.svg\\np.svg')\" ] || echo \"round $round: $(ls)\"\n"
+        "done\n";
     const ProgramOutput run = runProgram({"/bin/sh", "-c", script}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
