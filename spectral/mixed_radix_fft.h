@@ -20,8 +20,9 @@ inline constexpr int32_t fftLongestBatched = 4096;
 
 // The plan of one length, the form of the transform that runs it, and the
 // ten working arrays: twiddleRe, twiddleIm (fftTwiddleCapacity values, or F
-// if more), trigRe, trigIm, zRe, zIm (F values a lane) and vRe, vIm, wRe,
-// wIm ((F + 1) / 2 values a lane), F the largest factor.
+// if more: the twiddles of a run of offsets, or every twiddle of a batched
+// length), trigRe, trigIm (F values), zRe, zIm (F values a lane) and vRe,
+// vIm, wRe, wIm ((F + 1) / 2 values a lane), F the largest factor.
 struct FftWork {
     FftPlan plan;
     const FftKernels* kernels = nullptr;
@@ -36,20 +37,22 @@ struct FftWork {
 int32_t fftBatchLanes(int32_t n);
 
 // Plans length n (>= 1) for the form in use and takes the ten arrays in
-// their order; with batches allowed, the lanes are fftBatchLanes(n). InsufficientMemory when an array is
-// refused, named on stderr ("\nUnable to allocate twiddleRe array\n"; trigIm has no message of its own), or
-// when n is outside the domain.
+// their order; with batches allowed, the lanes are fftBatchLanes(n).
+// InsufficientMemory when an array is refused, named on stderr
+// ("\nUnable to allocate twiddleRe array\n"; trigIm has no message of its
+// own), or when n is outside the domain.
 ErrorCode takeFftWork(FftWork& work, int32_t n, bool batches);
 
-// y = DFT(x) with work's length; the four arrays are distinct, x is left
-// unchanged.
+// y = DFT(x) with work's length, for a work of one lane (a batched one keeps
+// its twiddles where this would work); the four arrays are distinct, x is
+// left unchanged.
 void runFft(const FftWork& work, const double* xRe, const double* xIm, double* yRe, double* yIm);
 
 // work.lanes segments side by side (work.lanes > 1), the transforms of
 // x_l[j] = segments[l][j] window[j] with a zero imaginary part, put in place
 // in `in` first: bin k of segment l at y[fftBatchPoint(k) lanes + l]; in,
-// yRe and yIm hold fftBatchPoints(n) lanes values each. Each segment's bins have the bits runFft gives it
-// alone.
+// yRe and yIm hold fftBatchPoints(n) lanes values each. Each segment's bins
+// have the bits runFft gives it alone.
 void runRealFftBatch(const FftWork& work, const double* const* segments, const double* window, double* in, double* yRe,
                      double* yIm);
 
