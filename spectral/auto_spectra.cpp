@@ -37,8 +37,8 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
     const double* yIm = work.xIm.get();
     for (int32_t i = 0; i < plan.segments; i += lanes) {
         const int32_t count = std::min(lanes, plan.segments - i);
-        transformSegments(work.fft, column, x->rows, plan, i, count, window, work.segment.get(),
-                          work.zeroImag.get(), work.xRe.get(), work.xIm.get());
+        transformSegments(work.fft, column, x->rows, plan, i, count, window, work.segment.get(), work.xRe.get(),
+                          work.xIm.get());
         // Each bin takes its segments in their order.
         if (lanes == 1) {
             for (int32_t k = 0; k < points; ++k)

@@ -21,6 +21,9 @@ struct FftKernels {
     // One transform, x to y (n values each, distinct arrays).
     void (*transform)(const FftPlan& plan, const FftScratch& scratch, const double* xRe, const double* xIm, double* yRe,
                       double* yIm);
+    // One transform of a real segment times the window, x[j] window[j].
+    void (*realTransform)(const FftPlan& plan, const FftScratch& scratch, const double* x, const double* window,
+                          double* yRe, double* yIm);
     // lanes real segments side by side, each times the window, into in,
     // then to y; point j of lane l at [fftBatchPoint(j) lanes + l].
     // Null where there are no batches.

@@ -103,17 +103,37 @@ private:
     std::ptrdiff_t lastSpan_ = 0;     // base times weight of the digit added last
 };
 
+// The input of one transform, point j of x as the first pass reads it.
+struct ComplexInput {
+    const double* re;
+    const double* im;
+
+    double real(std::ptrdiff_t j) const { return re[j]; }
+    double imag(std::ptrdiff_t j) const { return im[j]; }
+};
+
+// A real segment, each point times the window as it is read, with a zero
+// imaginary part: the same values as the product taken beforehand.
+struct WindowedInput {
+    const double* x;
+    const double* window;
+
+    double real(std::ptrdiff_t j) const { return x[j] * window[j]; }
+    double imag(std::ptrdiff_t) const { return 0.0; }
+};
+
 // Mixed-radix digit reversal: y[i] = x[k] with i = c_1 + f_1 (c_2 + f_2 (...))
 // and k = c_1 R_1 + c_2 R_2 + ...; the f_1 points of one group are R_1
 // apart in x.
-inline void permute(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+template <class In>
+inline void permute(const FftPlan& plan, const In& x, double* yRe, double* yIm)
 {
     const std::ptrdiff_t f1 = plan.factors[1], stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
     for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         for (std::ptrdiff_t c = 0; c < f1; ++c) {
-            yRe[g * f1 + c] = xRe[k + c * stride];
-            yIm[g * f1 + c] = xIm[k + c * stride];
+            yRe[g * f1 + c] = x.real(k + c * stride);
+            yIm[g * f1 + c] = x.imag(k + c * stride);
         }
     }
 }
@@ -147,17 +167,16 @@ static_assert(twiddleRunCapacity + 10 * twiddleRunPadding <= fftTwiddleCapacity)
 // Combines count groups without twiddles, from rows in one place to rows in
 // another: point b of group e at in[b * inStride + e]. The groups are
 // independent and run side by side.
-template <int R, void (*Butterfly)(double*, double*)>
-inline void combineUnturnedInto(const double* __restrict inRe, const double* __restrict inIm, std::ptrdiff_t inStride,
-                                double* __restrict outRe, double* __restrict outIm, std::ptrdiff_t outStride,
-                                std::ptrdiff_t count)
+template <int R, void (*Butterfly)(double*, double*), class In>
+inline void combineUnturnedInto(const In& in, std::ptrdiff_t base, std::ptrdiff_t inStride, double* __restrict outRe,
+                                double* __restrict outIm, std::ptrdiff_t outStride, std::ptrdiff_t count)
 {
 #pragma GCC ivdep
     for (std::ptrdiff_t e = 0; e < count; ++e) {
         double zr[R], zi[R];
         for (int b = 0; b < R; ++b) {
-            zr[b] = inRe[b * inStride + e];
-            zi[b] = inIm[b * inStride + e];
+            zr[b] = in.real(base + b * inStride + e);
+            zi[b] = in.imag(base + b * inStride + e);
         }
         Butterfly(zr, zi);
         for (int b = 0; b < R; ++b) {
@@ -169,16 +188,16 @@ inline void combineUnturnedInto(const double* __restrict inRe, const double* __r
 
 // First pass fused with the digit reversal, group by group: group g takes
 // x[k + b R_1], b = 0 .. R - 1.
-template <int R, void (*Butterfly)(double*, double*)>
-inline void directFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+template <int R, void (*Butterfly)(double*, double*), class In>
+inline void directFirstPass(const FftPlan& plan, const In& x, double* yRe, double* yIm)
 {
     const std::ptrdiff_t stride = plan.remaining[1], groups = plan.remaining[1];
     DigitCounter offset = DigitCounter::offsetOfGroup(plan);
     for (std::ptrdiff_t g = 0, k = 0; g < groups; ++g, k = offset.next(k)) {
         double zr[R], zi[R];
         for (int c = 0; c < R; ++c) {
-            zr[c] = xRe[k + c * stride];
-            zi[c] = xIm[k + c * stride];
+            zr[c] = x.real(k + c * stride);
+            zi[c] = x.imag(k + c * stride);
         }
         Butterfly(zr, zi);
         for (int c = 0; c < R; ++c) {
@@ -191,8 +210,8 @@ inline void directFirstPass(const FftPlan& plan, const double* xRe, const double
 // The same in the order of x: k runs through 0 .. R_1 - 1 once, so walking
 // k upwards reads x in order, a block of neighbouring groups at a time side
 // by side, and g follows by counting the same digits, c_m fastest.
-template <int R, void (*Butterfly)(double*, double*), bool CopyRows>
-inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+template <int R, void (*Butterfly)(double*, double*), bool CopyRows, class In>
+inline void reversedFirstPass(const FftPlan& plan, const In& x, double* yRe, double* yIm)
 {
     const std::ptrdiff_t stride = plan.remaining[1];
     DigitCounter group = DigitCounter::groupOfOffset(plan, plan.factorCount);
@@ -207,12 +226,13 @@ inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const doub
             double rowsRe[R * blockValues], rowsIm[R * blockValues];
             for (int b = 0; b < R; ++b)
                 for (std::ptrdiff_t q = 0; q < count; ++q) {
-                    rowsRe[b * blockValues + q] = xRe[k0 + q + b * stride];
-                    rowsIm[b * blockValues + q] = xIm[k0 + q + b * stride];
+                    rowsRe[b * blockValues + q] = x.real(k0 + q + b * stride);
+                    rowsIm[b * blockValues + q] = x.imag(k0 + q + b * stride);
                 }
-            combineUnturnedInto<R, Butterfly>(rowsRe, rowsIm, blockValues, blockRe, blockIm, blockValues, count);
+            combineUnturnedInto<R, Butterfly>(ComplexInput{rowsRe, rowsIm}, 0, blockValues, blockRe, blockIm,
+                                              blockValues, count);
         } else {
-            combineUnturnedInto<R, Butterfly>(xRe + k0, xIm + k0, stride, blockRe, blockIm, blockValues, count);
+            combineUnturnedInto<R, Butterfly>(x, k0, stride, blockRe, blockIm, blockValues, count);
         }
         for (std::ptrdiff_t q = 0; q < count; ++q, g = group.next(g)) {
             for (int b = 0; b < R; ++b) {
@@ -226,9 +246,8 @@ inline void reversedFirstPass(const FftPlan& plan, const double* xRe, const doub
 // The same with the groups of one value of c_2 .. c_(m-1) side by side: as
 // c_m runs through 0 .. f_m - 1 their points are neighbours in x (R_m = 1),
 // and their results lie P_m apart in y.
-template <int R, void (*Butterfly)(double*, double*)>
-inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
-                               double* __restrict yRe, double* __restrict yIm)
+template <int R, void (*Butterfly)(double*, double*), class In>
+inline void lastDigitFirstPass(const FftPlan& plan, const In& x, double* __restrict yRe, double* __restrict yIm)
 {
     const int32_t m = plan.factorCount;
     const std::ptrdiff_t stride = plan.remaining[1], lanes = plan.factors[m], laneStep = plan.spans[m];
@@ -239,8 +258,8 @@ inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe
         for (std::ptrdiff_t e = 0; e < lanes; ++e) {
             double zr[R], zi[R];
             for (int b = 0; b < R; ++b) {
-                zr[b] = xRe[k0 + e + b * stride];
-                zi[b] = xIm[k0 + e + b * stride];
+                zr[b] = x.real(k0 + e + b * stride);
+                zi[b] = x.imag(k0 + e + b * stride);
             }
             Butterfly(zr, zi);
             for (int b = 0; b < R; ++b) {
@@ -257,9 +276,8 @@ inline void lastDigitFirstPass(const FftPlan& plan, const double* __restrict xRe
 // neighbours in y, so the tile reads whole rows of x and writes whole runs
 // of y, f_2 R values long, where the orders above scatter one of the two
 // over the caches.
-template <int R, void (*Butterfly)(double*, double*)>
-inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, const double* __restrict xIm,
-                           double* __restrict yRe, double* __restrict yIm)
+template <int R, void (*Butterfly)(double*, double*), class In>
+inline void tiledFirstPass(const FftPlan& plan, const In& x, double* __restrict yRe, double* __restrict yIm)
 {
     constexpr std::ptrdiff_t most = 10; // the largest dedicated radix
     const int32_t m = plan.factorCount;
@@ -276,8 +294,8 @@ inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, co
             for (std::ptrdiff_t e = 0; e < fm; ++e) {
                 double zr[R], zi[R];
                 for (int b = 0; b < R; ++b) {
-                    zr[b] = xRe[k0 + e + b * stride];
-                    zi[b] = xIm[k0 + e + b * stride];
+                    zr[b] = x.real(k0 + e + b * stride);
+                    zi[b] = x.imag(k0 + e + b * stride);
                 }
                 Butterfly(zr, zi);
                 for (int b = 0; b < R; ++b) {
@@ -299,8 +317,8 @@ inline void tiledFirstPass(const FftPlan& plan, const double* __restrict xRe, co
 
 constexpr std::ptrdiff_t l1Values = 2048; // x of that length, both parts, fills 32 KiB
 
-template <int R, void (*Butterfly)(double*, double*)>
-inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm, double* yRe, double* yIm)
+template <int R, void (*Butterfly)(double*, double*), class In>
+inline void firstPass(const FftPlan& plan, const In& x, double* yRe, double* yIm)
 {
     // The longer butterflies gain from running neighbouring groups side by
     // side; the short ones, and few groups, do better one group at a time
@@ -309,15 +327,15 @@ inline void firstPass(const FftPlan& plan, const double* xRe, const double* xIm,
     // side by side (a multiple of 4 fills whole vectors).
     if (plan.length > l1Values && plan.factorCount >= 3 && plan.factors[2] <= 10 &&
         plan.factors[plan.factorCount] <= 10)
-        tiledFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+        tiledFirstPass<R, Butterfly>(plan, x, yRe, yIm);
     else if (rowsAlias(plan.remaining[1]))
-        reversedFirstPass<R, Butterfly, true>(plan, xRe, xIm, yRe, yIm);
+        reversedFirstPass<R, Butterfly, true>(plan, x, yRe, yIm);
     else if (R >= 5 && plan.remaining[1] >= 16)
-        reversedFirstPass<R, Butterfly, false>(plan, xRe, xIm, yRe, yIm);
+        reversedFirstPass<R, Butterfly, false>(plan, x, yRe, yIm);
     else if (R == 4 && plan.length > l1Values && plan.factors[plan.factorCount] % 4 == 0)
-        lastDigitFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+        lastDigitFirstPass<R, Butterfly>(plan, x, yRe, yIm);
     else
-        directFirstPass<R, Butterfly>(plan, xRe, xIm, yRe, yIm);
+        directFirstPass<R, Butterfly>(plan, x, yRe, yIm);
 }
 
 // Turns and combines the points of offsets 0 .. count - 1: point b of offset
@@ -574,21 +592,21 @@ inline void oddRadixPass(const FftScratch& s, double* yRe, double* yIm, std::ptr
 }
 
 // The permutation and every pass of one transform.
-inline void runPasses(const FftPlan& plan, const FftScratch& work, const double* xRe, const double* xIm, double* yRe,
-                      double* yIm)
+template <class In>
+inline void runPasses(const FftPlan& plan, const FftScratch& work, const In& x, double* yRe, double* yIm)
 {
     // The reversal feeds a dedicated first pass directly; before a generic
     // one it runs on its own.
     int32_t first = 1;
     switch (plan.factors[1]) {
-    case 2: firstPass<2, butterfly2<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 3: firstPass<3, butterfly3<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 4: firstPass<4, butterfly4<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 5: firstPass<5, butterfly5<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 8: firstPass<8, butterfly8<double>>(plan, xRe, xIm, yRe, yIm); break;
-    case 10: firstPass<10, butterfly10<double>>(plan, xRe, xIm, yRe, yIm); break;
+    case 2: firstPass<2, butterfly2<double>>(plan, x, yRe, yIm); break;
+    case 3: firstPass<3, butterfly3<double>>(plan, x, yRe, yIm); break;
+    case 4: firstPass<4, butterfly4<double>>(plan, x, yRe, yIm); break;
+    case 5: firstPass<5, butterfly5<double>>(plan, x, yRe, yIm); break;
+    case 8: firstPass<8, butterfly8<double>>(plan, x, yRe, yIm); break;
+    case 10: firstPass<10, butterfly10<double>>(plan, x, yRe, yIm); break;
     default:
-        permute(plan, xRe, xIm, yRe, yIm);
+        permute(plan, x, yRe, yIm);
         first = 0;
         break;
     }

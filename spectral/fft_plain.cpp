@@ -9,9 +9,15 @@ namespace {
 void transform(const FftPlan& plan, const FftScratch& scratch, const double* xRe, const double* xIm, double* yRe,
                double* yIm)
 {
-    runPasses(plan, scratch, xRe, xIm, yRe, yIm);
+    runPasses(plan, scratch, ComplexInput{xRe, xIm}, yRe, yIm);
+}
+
+void realTransform(const FftPlan& plan, const FftScratch& scratch, const double* x, const double* window, double* yRe,
+                   double* yIm)
+{
+    runPasses(plan, scratch, WindowedInput{x, window}, yRe, yIm);
 }
 
 } // namespace
 
-extern const FftKernels fftKernelsScalar = {FftPath::Scalar, 1, transform, nullptr};
+extern const FftKernels fftKernelsScalar = {FftPath::Scalar, 1, transform, realTransform, nullptr};

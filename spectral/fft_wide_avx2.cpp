@@ -15,7 +15,13 @@ namespace {
 void transform(const FftPlan& plan, const FftScratch& scratch, const double* xRe, const double* xIm, double* yRe,
                double* yIm)
 {
-    runPasses(plan, scratch, xRe, xIm, yRe, yIm);
+    runPasses(plan, scratch, ComplexInput{xRe, xIm}, yRe, yIm);
+}
+
+void realTransform(const FftPlan& plan, const FftScratch& scratch, const double* x, const double* window, double* yRe,
+                   double* yIm)
+{
+    runPasses(plan, scratch, WindowedInput{x, window}, yRe, yIm);
 }
 
 void batch(const FftPlan& plan, const FftScratch& scratch, const double* const* segments, const double* window,
@@ -26,4 +32,4 @@ void batch(const FftPlan& plan, const FftScratch& scratch, const double* const* 
 
 } // namespace
 
-extern const FftKernels fftKernelsAvx2 = {FftPath::Avx2, WideLanes::count, transform, batch};
+extern const FftKernels fftKernelsAvx2 = {FftPath::Avx2, WideLanes::count, transform, realTransform, batch};

@@ -87,6 +87,11 @@ void runFft(const FftWork& work, const double* xRe, const double* xIm, double* y
     work.kernels->transform(work.plan, work.scratch(), xRe, xIm, yRe, yIm);
 }
 
+void runRealFft(const FftWork& work, const double* x, const double* window, double* yRe, double* yIm)
+{
+    work.kernels->realTransform(work.plan, work.scratch(), x, window, yRe, yIm);
+}
+
 void runRealFftBatch(const FftWork& work, const double* const* segments, const double* window, double* in, double* yRe,
                      double* yIm)
 {

@@ -48,6 +48,11 @@ ErrorCode takeFftWork(FftWork& work, int32_t n, bool batches);
 // left unchanged.
 void runFft(const FftWork& work, const double* xRe, const double* xIm, double* yRe, double* yIm);
 
+// The same for the real segment x[j] window[j], j = 0 .. n - 1, with a zero
+// imaginary part: the bits of the product formed beforehand and transformed
+// with a zero imaginary input.
+void runRealFft(const FftWork& work, const double* x, const double* window, double* yRe, double* yIm);
+
 // work.lanes segments side by side (work.lanes > 1), the transforms of
 // x_l[j] = segments[l][j] window[j] with a zero imaginary part, put in place
 // in `in` first: bin k of segment l at y[fftBatchPoint(k) lanes + l]; in,

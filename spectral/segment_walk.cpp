@@ -12,14 +12,10 @@ int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments)
 }
 
 void transformSegments(const FftWork& fft, const double* column, int32_t rows, const SegmentPlan& plan, int32_t first,
-                       int32_t count, std::span<const double> window, double* segment, const double* zeroImag,
-                       double* yRe, double* yIm)
+                       int32_t count, std::span<const double> window, double* segment, double* yRe, double* yIm)
 {
     if (fft.lanes == 1) {
-        const double* x = column + segmentStart(first, rows, plan.points, plan.segments);
-        for (std::size_t j = 0; j < window.size(); ++j)
-            segment[j] = x[j] * window[j];
-        runFft(fft, segment, zeroImag, yRe, yIm);
+        runRealFft(fft, column + segmentStart(first, rows, plan.points, plan.segments), window.data(), yRe, yIm);
         return;
     }
     // The lanes past the last segment repeat it; their bins are not read.

@@ -27,17 +27,14 @@ struct SegmentPlan {
 // Y_i = DFT(column[start_i + j] window[j]), j = 0 .. n' - 1, with a zero
 // imaginary part: a batch of count <= fft.lanes segments side by side, bin k
 // of segment first + l at y[fftBatchPoint(k) fft.lanes + l] (at y[k] for a
-// segment alone). y and segment hold fftBatchPoints(n') fft.lanes values
-// (n' alone), zeroImag n' zeros.
+// segment alone). y holds fftBatchPoints(n') fft.lanes values (n' alone),
+// segment as many for a batch, which puts its points in place there; a
+// segment alone is windowed as the transform reads it.
 // Where bin k of lane l of a batch of lanes is.
-inline int64_t batchBin(int32_t k, int32_t lanes, int32_t l)
-{
-    return lanes == 1 ? k : fftBatchPoint(k) * lanes + l;
-}
+inline int64_t batchBin(int32_t k, int32_t lanes, int32_t l) { return lanes == 1 ? k : fftBatchPoint(k) * lanes + l; }
 
 void transformSegments(const FftWork& fft, const double* column, int32_t rows, const SegmentPlan& plan, int32_t first,
-                       int32_t count, std::span<const double> window, double* segment, const double* zeroImag,
-                       double* yRe, double* yIm);
+                       int32_t count, std::span<const double> window, double* segment, double* yRe, double* yIm);
 
 // The checks that precede any storage, in their order: X real (else
 // ArgumentMustBeReal), 1 <= n' <= rows of X and X has a column (else

@@ -13,7 +13,8 @@
 
 struct SpectrumWorkspace {
     WorkingArray<double> segment;          // segments times the window, lanes of them
-    WorkingArray<double> zeroImag;         // a single transform's imaginary input, all 0
+    WorkingArray<double> zeroImag;         // the zero imaginary input, which the transforms now read as 0
+                                           // of their own; kept, so that a call takes what it always took
     WorkingArray<double> xRe, xIm;         // the transforms of X's segments, lanes of them
     WorkingArray<double> zRe, zIm;         // the transforms of Z's segments, lanes of them
     WorkingArray<double> window;           // w[0] .. w[n' - 1]

@@ -63,10 +63,8 @@ void accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
     double* const zIm = work.zIm.get();
     for (int32_t i = 0; i < plan.segments; i += lanes) {
         const int32_t count = std::min(lanes, plan.segments - i);
-        transformSegments(work.fft, xColumn, x->rows, plan, i, count, window, work.segment.get(),
-                          work.zeroImag.get(), xRe, xIm);
-        transformSegments(work.fft, zColumn, x->rows, plan, i, count, window, work.segment.get(),
-                          work.zeroImag.get(), zRe, zIm);
+        transformSegments(work.fft, xColumn, x->rows, plan, i, count, window, work.segment.get(), xRe, xIm);
+        transformSegments(work.fft, zColumn, x->rows, plan, i, count, window, work.segment.get(), zRe, zIm);
         for (int32_t k = 0; k < points; ++k)
             for (int32_t l = 0; l < count; ++l) {
                 const int64_t at = batchBin(k, lanes, l);

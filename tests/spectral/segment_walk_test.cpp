@@ -139,8 +139,10 @@ TEST_F(SpectralChecks, EveryAllocationFailureGivesInsufficientMemory)
 }
 
 // Segments walked in batches, one in each vector lane of every wide form,
-// have the bits of the same segment transformed alone by the plain form:
-// one to lanes + 1 segments, so that a last batch is full or short.
+// and a segment walked alone in every form, have the bits of the segment
+// windowed beforehand and transformed with a zero imaginary input by the
+// plain form: one to lanes + 1 segments, so that a last batch is full or
+// short.
 TEST_F(SpectralChecks, BatchedSegmentsHaveTheBitsOfEachAlone)
 {
     std::vector<int32_t> lengths;
@@ -149,17 +151,18 @@ TEST_F(SpectralChecks, BatchedSegmentsHaveTheBitsOfEachAlone)
     for (int32_t n : {243, 256, 360, 512, 1000, 1024, 1331, 2048, 2310, 3072, 4093, 4096})
         lengths.push_back(n);
     for (FftPath path : allFftPaths) {
-        if (path == FftPath::Scalar || !forceFftPath(path))
+        if (!forceFftPath(path))
             continue;
         for (int32_t n : lengths) {
-            FftWork batched;
+            FftWork batched, single;
             ASSERT_EQ(takeFftWork(batched, n, true), Success);
+            ASSERT_EQ(takeFftWork(single, n, false), Success);
             unforceFftPath();
             const int32_t lanes = batched.lanes;
-            ASSERT_GT(lanes, 1) << fftPathName(path);
-            FftWork alone;
+            ASSERT_EQ(lanes > 1, path != FftPath::Scalar) << fftPathName(path);
+            FftWork plain;
             ASSERT_TRUE(forceFftPath(FftPath::Scalar));
-            ASSERT_EQ(takeFftWork(alone, n, false), Success);
+            ASSERT_EQ(takeFftWork(plain, n, false), Success);
             unforceFftPath();
             const int32_t rows = n + 3 * lanes;
             std::vector<double> column(rows), window(n), segment(fftBatchPoints(n) * lanes), zeros(n);
@@ -169,21 +172,29 @@ TEST_F(SpectralChecks, BatchedSegmentsHaveTheBitsOfEachAlone)
                 window[j] = 0.5 - 0.5 * std::cos(0.1 * j);
             for (int32_t d = 1; d <= lanes + 1; ++d) {
                 const SegmentPlan plan{d, n};
-                std::vector<double> yRe(segment.size()), yIm(segment.size()), wantRe(n), wantIm(n), single(n);
+                std::vector<double> yRe(segment.size()), yIm(segment.size()), oneRe(n), oneIm(n);
+                std::vector<double> windowed(n), wantRe(n), wantIm(n);
                 for (int32_t i = 0; i < d; i += lanes) {
                     const int32_t count = std::min(lanes, d - i);
                     transformSegments(batched, column.data(), rows, plan, i, count, window, segment.data(),
-                                      zeros.data(), yRe.data(), yIm.data());
+                                      yRe.data(), yIm.data());
                     for (int32_t l = 0; l < count; ++l) {
-                        transformSegments(alone, column.data(), rows, plan, i + l, 1, window, single.data(),
-                                          zeros.data(), wantRe.data(), wantIm.data());
+                        transformSegments(single, column.data(), rows, plan, i + l, 1, window, segment.data(),
+                                          oneRe.data(), oneIm.data());
+                        const double* x = column.data() + segmentStart(i + l, rows, n, d);
+                        for (int32_t j = 0; j < n; ++j)
+                            windowed[j] = x[j] * window[j];
+                        runFft(plain, windowed.data(), zeros.data(), wantRe.data(), wantIm.data());
                         for (int32_t k = 0; k < n; ++k) {
                             const double re = yRe[batchBin(k, lanes, l)], im = yIm[batchBin(k, lanes, l)];
-                            ASSERT_TRUE(std::memcmp(&re, &wantRe[k], sizeof re) == 0 &&
-                                        std::memcmp(&im, &wantIm[k], sizeof im) == 0)
-                                << fftPathName(path) << " n " << n << " segments " << d << " segment " << i + l
-                                << " bin " << k << ": " << re << " " << im << ", alone " << wantRe[k] << " "
-                                << wantIm[k];
+                            const bool same = std::memcmp(&re, &wantRe[k], sizeof re) == 0 &&
+                                              std::memcmp(&im, &wantIm[k], sizeof im) == 0 &&
+                                              std::memcmp(&oneRe[k], &wantRe[k], sizeof re) == 0 &&
+                                              std::memcmp(&oneIm[k], &wantIm[k], sizeof im) == 0;
+                            ASSERT_TRUE(same) << fftPathName(path) << " n " << n << " segments " << d << " segment "
+                                              << i + l << " bin " << k << ": batched " << re << " " << im
+                                              << ", alone " << oneRe[k] << " " << oneIm[k] << ", reference "
+                                              << wantRe[k] << " " << wantIm[k];
                         }
                     }
                 }
