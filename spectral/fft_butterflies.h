@@ -23,9 +23,10 @@ constexpr double radix8H = 0.70710678118655;
 // everywhere, so every recurrence rounds the same way.
 
 // The butterflies work in place on z_0 .. z_(r-1); i (u + iv) = -v + iu.
+// Always inlined: a pass is only fast with its butterfly inside its loop.
 
 template <class T>
-inline void butterfly2(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly2(T* zr, T* zi)
 {
     const T r0 = zr[0] + zr[1], i0 = zi[0] + zi[1];
     zr[1] = zr[0] - zr[1];
@@ -35,7 +36,7 @@ inline void butterfly2(T* zr, T* zi)
 }
 
 template <class T>
-inline void butterfly3(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly3(T* zr, T* zi)
 {
     const T tr = zr[1] + zr[2], ti = zi[1] + zi[2];
     const T z0r = zr[0] + tr, z0i = zi[0] + ti;
@@ -50,7 +51,7 @@ inline void butterfly3(T* zr, T* zi)
 }
 
 template <class T>
-inline void butterfly4(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly4(T* zr, T* zi)
 {
     const T pr = zr[0] + zr[2], pi = zi[0] + zi[2];
     const T qr = zr[1] + zr[3], qi = zi[1] + zi[3];
@@ -67,7 +68,7 @@ inline void butterfly4(T* zr, T* zi)
 }
 
 template <class T>
-inline void butterfly5(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly5(T* zr, T* zi)
 {
     const T t1r = zr[1] + zr[4], t1i = zi[1] + zi[4];
     const T t2r = zr[2] + zr[3], t2i = zi[2] + zi[3];
@@ -99,7 +100,7 @@ inline void butterfly5(T* zr, T* zi)
 // Two radix-4 butterflies on the even and odd points, the odd ones turned by
 // the eighth roots h (1 - i), -i and h (-1 - i).
 template <class T>
-inline void butterfly8(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly8(T* zr, T* zi)
 {
     T ar[4] = {zr[0], zr[2], zr[4], zr[6]}, ai[4] = {zi[0], zi[2], zi[4], zi[6]};
     T br[4] = {zr[1], zr[3], zr[5], zr[7]}, bi[4] = {zi[1], zi[3], zi[5], zi[7]};
@@ -125,7 +126,7 @@ inline void butterfly8(T* zr, T* zi)
 // Two radix-5 butterflies on (z0, z2, z4, z6, z8) and (z5, z7, z9, z1, z3):
 // 10 = 2 x 5 with coprime factors needs no twiddles.
 template <class T>
-inline void butterfly10(T* zr, T* zi)
+[[gnu::always_inline]] inline void butterfly10(T* zr, T* zi)
 {
     T ar[5] = {zr[0], zr[2], zr[4], zr[6], zr[8]}, ai[5] = {zi[0], zi[2], zi[4], zi[6], zi[8]};
     T br[5] = {zr[5], zr[7], zr[9], zr[1], zr[3]}, bi[5] = {zi[5], zi[7], zi[9], zi[1], zi[3]};
