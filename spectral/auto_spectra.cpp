@@ -45,15 +45,7 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
                 sum[k] += yRe[k] * yRe[k] + yIm[k] * yIm[k];
             continue;
         }
-        for (int32_t k = 0; k < points; ++k) {
-            double s = sum[k];
-            for (int32_t l = 0; l < count; ++l) {
-                const int64_t at = batchBin(k, lanes, l);
-                const double re = yRe[at], im = yIm[at];
-                s += re * re + im * im;
-            }
-            sum[k] = s;
-        }
+        work.fft.kernels->addPowers(yRe, yIm, points, count, sum.data());
     }
     const double normaliser = segmentNormaliser(window, plan.segments, scaling, rate);
     for (double& v : sum)

@@ -267,4 +267,89 @@ void realBatch(const FftPlan& plan, const FftScratch& s, const double* const* se
     runBatchPasses<V>(plan, s, RealPoints<V>{in}, yRe, yIm);
 }
 
+// The bins of a batch added to sums, each bin taking the first count
+// segments in their order, V::count bins at a time turned from lanes into
+// bins: sum[k] += |Y_l[k]|^2 for l = 0 .. count - 1.
+template <class V>
+void addPowers(const double* yRe, const double* yIm, std::ptrdiff_t n, int count, double* sum)
+{
+    constexpr int lanes = V::count;
+    const std::ptrdiff_t whole = n - n % lanes;
+    for (std::ptrdiff_t k = 0; k < whole; k += lanes) {
+        V re[lanes], im[lanes];
+        for (int q = 0; q < lanes; ++q) {
+            re[q] = loadPoint<V>(yRe, k + q);
+            im[q] = loadPoint<V>(yIm, k + q);
+        }
+        V::transpose(re);
+        V::transpose(im);
+        V s = V::load(sum + k);
+        for (int l = 0; l < count; ++l)
+            s = s + (re[l] * re[l] + im[l] * im[l]);
+        s.store(sum + k);
+    }
+    for (std::ptrdiff_t k = whole; k < n; ++k) {
+        const double* re = yRe + fftBatchPoint(k) * lanes;
+        const double* im = yIm + fftBatchPoint(k) * lanes;
+        double s = sum[k];
+        for (int l = 0; l < count; ++l)
+            s = s + (re[l] * re[l] + im[l] * im[l]);
+        sum[k] = s;
+    }
+}
+
+// The same for two signals, X = a + ib and Z = c + ie: cross += X conj(Z) =
+// (ac + be) + i (bc - ae), powerX += a^2 + b^2 and powerZ += c^2 + e^2,
+// each where given.
+template <class V>
+void addCross(const double* xRe, const double* xIm, const double* zRe, const double* zIm, std::ptrdiff_t n, int count,
+              double* crossRe, double* crossIm, double* powerX, double* powerZ)
+{
+    constexpr int lanes = V::count;
+    const std::ptrdiff_t whole = n - n % lanes;
+    for (std::ptrdiff_t k = 0; k < whole; k += lanes) {
+        V a[lanes], b[lanes], c[lanes], e[lanes];
+        for (int q = 0; q < lanes; ++q) {
+            a[q] = loadPoint<V>(xRe, k + q);
+            b[q] = loadPoint<V>(xIm, k + q);
+            c[q] = loadPoint<V>(zRe, k + q);
+            e[q] = loadPoint<V>(zIm, k + q);
+        }
+        V::transpose(a);
+        V::transpose(b);
+        V::transpose(c);
+        V::transpose(e);
+        V re = V::load(crossRe + k), im = V::load(crossIm + k);
+        for (int l = 0; l < count; ++l) {
+            re = re + (a[l] * c[l] + b[l] * e[l]);
+            im = im + (b[l] * c[l] - a[l] * e[l]);
+        }
+        re.store(crossRe + k);
+        im.store(crossIm + k);
+        if (powerX != nullptr) {
+            V p = V::load(powerX + k);
+            for (int l = 0; l < count; ++l)
+                p = p + (a[l] * a[l] + b[l] * b[l]);
+            p.store(powerX + k);
+        }
+        if (powerZ != nullptr) {
+            V p = V::load(powerZ + k);
+            for (int l = 0; l < count; ++l)
+                p = p + (c[l] * c[l] + e[l] * e[l]);
+            p.store(powerZ + k);
+        }
+    }
+    for (std::ptrdiff_t k = whole; k < n; ++k)
+        for (int l = 0; l < count; ++l) {
+            const std::ptrdiff_t at = fftBatchPoint(k) * lanes + l;
+            const double ar = xRe[at], bi = xIm[at], cr = zRe[at], ei = zIm[at];
+            crossRe[k] = crossRe[k] + (ar * cr + bi * ei);
+            crossIm[k] = crossIm[k] + (bi * cr - ar * ei);
+            if (powerX != nullptr)
+                powerX[k] = powerX[k] + (ar * ar + bi * bi);
+            if (powerZ != nullptr)
+                powerZ[k] = powerZ[k] + (cr * cr + ei * ei);
+        }
+}
+
 } // namespace

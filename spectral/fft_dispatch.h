@@ -4,6 +4,7 @@
 // gives the same bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "spectral/fft_plan.h"
@@ -29,6 +30,13 @@ struct FftKernels {
     // Null where there are no batches.
     void (*realBatch)(const FftPlan& plan, const FftScratch& scratch, const double* const* segments,
                       const double* window, double* in, double* yRe, double* yIm);
+    // A batch's bins added to sums, each bin taking the first count
+    // segments in their order: sum += |Y|^2; cross += X conj(Z), powerX +=
+    // |X|^2 and powerZ += |Z|^2 (each where not null). Null where there are
+    // no batches.
+    void (*addPowers)(const double* yRe, const double* yIm, std::ptrdiff_t n, int count, double* sum);
+    void (*addCross)(const double* xRe, const double* xIm, const double* zRe, const double* zIm, std::ptrdiff_t n,
+                     int count, double* crossRe, double* crossIm, double* powerX, double* powerZ);
 };
 
 // The form in use: the widest the processor has, unless a test forced one.

@@ -20,4 +20,4 @@ void realTransform(const FftPlan& plan, const FftScratch& scratch, const double*
 
 } // namespace
 
-extern const FftKernels fftKernelsScalar = {FftPath::Scalar, 1, transform, realTransform, nullptr};
+extern const FftKernels fftKernelsScalar = {FftPath::Scalar, 1, transform, realTransform, nullptr, nullptr, nullptr};

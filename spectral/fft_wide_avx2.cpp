@@ -30,6 +30,18 @@ void batch(const FftPlan& plan, const FftScratch& scratch, const double* const* 
     realBatch<WideLanes>(plan, scratch, segments, window, in, yRe, yIm);
 }
 
+void powers(const double* yRe, const double* yIm, std::ptrdiff_t n, int count, double* sum)
+{
+    addPowers<WideLanes>(yRe, yIm, n, count, sum);
+}
+
+void cross(const double* xRe, const double* xIm, const double* zRe, const double* zIm, std::ptrdiff_t n, int count,
+           double* crossRe, double* crossIm, double* powerX, double* powerZ)
+{
+    addCross<WideLanes>(xRe, xIm, zRe, zIm, n, count, crossRe, crossIm, powerX, powerZ);
+}
+
 } // namespace
 
-extern const FftKernels fftKernelsAvx2 = {FftPath::Avx2, WideLanes::count, transform, realTransform, batch};
+extern const FftKernels fftKernelsAvx2 = {FftPath::Avx2, WideLanes::count, transform, realTransform,
+                                          batch,         powers,           cross};

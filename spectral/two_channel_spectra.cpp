@@ -65,17 +65,20 @@ void accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
         const int32_t count = std::min(lanes, plan.segments - i);
         transformSegments(work.fft, xColumn, x->rows, plan, i, count, window, work.segment.get(), xRe, xIm);
         transformSegments(work.fft, zColumn, x->rows, plan, i, count, window, work.segment.get(), zRe, zIm);
-        for (int32_t k = 0; k < points; ++k)
-            for (int32_t l = 0; l < count; ++l) {
-                const int64_t at = batchBin(k, lanes, l);
-                const double a = xRe[at], b = xIm[at], c = zRe[at], e = zIm[at];
-                sums.crossRe[k] += a * c + b * e;
-                sums.crossIm[k] += b * c - a * e;
-                if (sums.powerX != nullptr)
-                    sums.powerX[k] += a * a + b * b;
-                if (sums.powerZ != nullptr)
-                    sums.powerZ[k] += c * c + e * e;
-            }
+        if (lanes > 1) {
+            work.fft.kernels->addCross(xRe, xIm, zRe, zIm, points, count, sums.crossRe, sums.crossIm, sums.powerX,
+                                       sums.powerZ);
+            continue;
+        }
+        for (int32_t k = 0; k < points; ++k) {
+            const double a = xRe[k], b = xIm[k], c = zRe[k], e = zIm[k];
+            sums.crossRe[k] += a * c + b * e;
+            sums.crossIm[k] += b * c - a * e;
+            if (sums.powerX != nullptr)
+                sums.powerX[k] += a * a + b * b;
+            if (sums.powerZ != nullptr)
+                sums.powerZ[k] += c * c + e * e;
+        }
     }
 }
 
