@@ -22,6 +22,9 @@ from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 # give their storage back under the lock too, which may happen inside a call
 # of the same thread (a collection while the result is converted).
 call_lock = threading.RLock()
+# A thread inside a call at a fork does not go on in the child: the child's
+# lock starts free.
+os.register_at_fork(after_in_child=call_lock._at_fork_reinit)
 
 _DOUBLE_SIZE = 8
 _WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
