@@ -269,9 +269,11 @@ uint64_t cgroupLevelRoom(Path folder, const CgroupFiles& files)
         folder.text[base] = '\0';
         return folder.append("/") && folder.append(name) ? folder.text : nullptr;
     };
+    // No limit: "max" in v2, a number beyond any machine's memory in v1.
+    constexpr uint64_t noLimitFrom = uint64_t{1} << 62;
     const char* path = file(files.limit);
     const uint64_t limit = path != nullptr ? systemNumber(path, "") : unknown;
-    if (limit == unknown)
+    if (limit >= noLimitFrom)
         return unknown;
     path = file(files.usage);
     const uint64_t usage = path != nullptr ? systemNumber(path, "") : unknown;
