@@ -4,7 +4,8 @@
   wine_leg.py --linux build --windows build-win [--runs build/program-runs]
 
 Runs, in one Wine server:
-  1. the floating-point environment check of the Windows build;
+  1. the floating-point environment check of the Windows build, and its
+     locale check in msvcrt's German locale;
   2. every program run that the Linux suite recorded (SIGPLUG_RECORD_RUNS),
      on the same inputs, compared with what Linux printed and wrote;
   3. the table of calls in function_cases.py, through both builds' runners.
@@ -252,6 +253,17 @@ def check_floating_point_environment(wine, report):
     report.add("floating-point environment check", {}, problems)
 
 
+def check_library_locale(wine, report):
+    work = tempfile.mkdtemp(prefix="sigplug-locale-")
+    try:
+        status, out, err = wine.run([wine.program("library_locale_check"), os.path.join(wine.build, "sigplug.dll"),
+                                     os.path.join(work, "check"), "German"], work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    problems = [] if status == 0 else [f"exit status {status}"] + (out + err).decode(errors="replace").splitlines()
+    report.add("numbers in the C locale's form under msvcrt's German locale", {}, problems)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--linux", required=True, help="the Linux build folder")
@@ -268,6 +280,7 @@ def main():
     wine.start()
     try:
         check_floating_point_environment(wine, report)
+        check_library_locale(wine, report)
         if options.runs:
             replay_recorded(wine, options.linux, options.runs, report)
         check_every_function_called(options.linux, report)
