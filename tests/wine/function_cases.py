@@ -92,6 +92,10 @@ add("WriteBin error: no such type", 'WriteBin("m.bin", 0, [1], 10)')
 add("WriteBin error: cannot open", 'WriteBin("no/such/folder/m.bin", 0, [1], 1)')
 add("FileLen error: no such file", 'FileLen("nothing") =')
 add("FileLen of an empty file", 'FileLen("empty") =', setup=write("empty", b""))
+# A device is written as a stream, and read as no file at all.
+add("Devices: NUL written in place, refused where a regular file is read",
+    'WriteBin("NUL", 0, [1], 1)', 'WriteStr("NUL", 1, str2vec("x"))', 'FileLen("NUL") =',
+    windows=(1, b"", b'-e#3:1:1: FileLen: error opening file "NUL": Invalid argument\nFileLen("NUL") =\n^\n'))
 
 # ---- text files: CR LF on Windows, the same text otherwise
 TEXTFILES = dict(files={"*.txt": TEXT}, why="the text writers open their files in the C run time's text mode, "

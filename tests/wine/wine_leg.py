@@ -6,7 +6,8 @@
 For every Windows build (32-bit x86 or 64-bit x64, each in a Wine prefix of
 its own kind):
   1. the DLL's interface: what it imports and exports, and its entry point;
-  2. the floating-point environment check;
+  2. the floating-point environment check, and the locale check in msvcrt's
+     German locale;
   3. the unload check: sigplug.dll loaded, called and freed 200 times with
      no growth in the C run time's heap or in the process's handles;
   4. every program run that the Linux suite recorded (SIGPLUG_RECORD_RUNS),
@@ -401,6 +402,17 @@ class Leg:
         problems = [] if status == 0 else [f"exit status {status}"] + (out + err).decode(errors="replace").splitlines()
         return lambda: self.report.add(wine.machine, "floating-point environment check", {}, problems)
 
+    def check_library_locale(self, wine):
+        work = tempfile.mkdtemp(prefix="sigplug-locale-")
+        try:
+            status, out, err = wine.run([wine.program("library_locale_check"), os.path.join(wine.build, "sigplug.dll"),
+                                         os.path.join(work, "check"), "German"], work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        problems = [] if status == 0 else [f"exit status {status}"] + (out + err).decode(errors="replace").splitlines()
+        return lambda: self.report.add(wine.machine, "numbers in the C locale's form under msvcrt's German locale", {},
+                                       problems)
+
     def check_unloading(self, wine):
         work = tempfile.mkdtemp(prefix="sigplug-unload-")
         try:
@@ -444,7 +456,8 @@ def main():
             # The longest first: the cases with large files, the unload checks, then the rest.
             cases = leg.run_function_cases(pool)
             checks = [pool.submit(check, wine) for wine in wines
-                      for check in (leg.check_unloading, leg.check_floating_point_environment)]
+                      for check in (leg.check_unloading, leg.check_floating_point_environment,
+                                    leg.check_library_locale)]
             recorded = leg.replay_recorded(options.runs, pool) if options.runs else []
             for future in checks:
                 future.result()()
