@@ -56,13 +56,9 @@ const FftKernels* forced = nullptr;
 
 bool fftPathAvailable(FftPath path) { return compiled(path) != nullptr && processorHas(path); }
 
-const FftKernels& fftKernels()
-{
-    if (forced != nullptr)
-        return *forced;
-    static const FftKernels* const best = widest();
-    return *best;
-}
+// Asked again at every call, a few bit tests: a function-local static would
+// bring the C++ run time's guards into the plug-in.
+const FftKernels& fftKernels() { return forced != nullptr ? *forced : *widest(); }
 
 bool forceFftPath(FftPath path)
 {
