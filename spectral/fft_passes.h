@@ -47,13 +47,13 @@ public:
         return counter;
     }
 
-    // The middle digits c_3 .. c_last, c_3 fastest: with groupWeights the
+    // The middle digits c_3 .. c_(m-1), c_3 fastest: with groupWeights the
     // weights P_j / f_1 (g), else R_j (k). Two such counters step in
     // lockstep.
-    static DigitCounter middleDigits(const FftPlan& plan, int32_t last, bool groupWeights)
+    static DigitCounter middleDigits(const FftPlan& plan, bool groupWeights)
     {
         DigitCounter counter;
-        for (int32_t j = 3; j <= last; ++j)
+        for (int32_t j = 3; j < plan.factorCount; ++j)
             counter.add(plan.factors[j], groupWeights ? plan.spans[j] / plan.factors[1] : plan.remaining[j]);
         counter.finish();
         return counter;
@@ -271,42 +271,27 @@ inline void lastDigitFirstPass(const FftPlan& plan, const In& x, double* __restr
 }
 
 // The same for long transforms (three factors or more), a tile at a time:
-// for one value of the middle digits c_3 .. c_q, every c_2 and every value
-// of the inner digits c_(q+1) .. c_m. Along the inner digits the points are
-// neighbours in x, along c_2 the groups are neighbours in y, so a tile reads
-// runs of x, up to 64 values long, and writes runs of y, f_2 R values long,
-// where the orders above scatter one of the two over the caches.
+// for one value of the middle digits c_3 .. c_(m-1), every c_2 and c_m.
+// Along c_m the points are neighbours in x, along c_2 the groups are
+// neighbours in y, so the tile reads whole rows of x and writes whole runs
+// of y, f_2 R values long, where the orders above scatter one of the two
+// over the caches.
 template <int R, void (*Butterfly)(double*, double*), class In>
 inline void tiledFirstPass(const FftPlan& plan, const In& x, double* __restrict yRe, double* __restrict yIm)
 {
-    constexpr std::ptrdiff_t tileValues = 2048, mostInner = 64;
+    constexpr std::ptrdiff_t most = 10; // the largest dedicated radix
     const int32_t m = plan.factorCount;
-    const std::ptrdiff_t stride = plan.remaining[1], f2 = plan.factors[2], kStep2 = plan.remaining[2];
-    // The inner digits: as many of the last ones as the tile holds, c_2
-    // left out; inner value e = c_m + f_m (c_(m-1) + ...) lies at x offset
-    // e and adds yOffset[e] to its group's place in y.
-    int32_t q = m - 1;
-    std::ptrdiff_t inner = plan.factors[m];
-    while (q > 2 && inner * plan.factors[q] <= mostInner && f2 * R * inner * plan.factors[q] <= tileValues)
-        inner *= plan.factors[q--];
-    std::ptrdiff_t yOffset[mostInner];
-    for (std::ptrdiff_t e = 0; e < inner; ++e) {
-        std::ptrdiff_t rest = e, offset = 0;
-        for (int32_t j = m; j > q; --j) {
-            offset += rest % plan.factors[j] * plan.spans[j];
-            rest /= plan.factors[j];
-        }
-        yOffset[e] = offset;
-    }
-    const std::ptrdiff_t tiles = stride / (f2 * inner);
-    DigitCounter offset = DigitCounter::middleDigits(plan, q, false);
-    DigitCounter group = DigitCounter::middleDigits(plan, q, true);
-    double tileRe[tileValues], tileIm[tileValues]; // point (c_2, b) of inner value e at [(c_2 R + b) inner + e]
+    const std::ptrdiff_t stride = plan.remaining[1], f2 = plan.factors[2], fm = plan.factors[m];
+    const std::ptrdiff_t kStep2 = plan.remaining[2], yStepM = plan.spans[m];
+    const std::ptrdiff_t tiles = stride / (f2 * fm);
+    DigitCounter offset = DigitCounter::middleDigits(plan, false);
+    DigitCounter group = DigitCounter::middleDigits(plan, true);
+    double tileRe[most * R * most], tileIm[most * R * most]; // point (c_2, b) of c_m = e at [(c_2 R + b) f_m + e]
     for (std::ptrdiff_t t = 0, k = 0, g = 0; t < tiles; ++t, k = offset.next(k), g = group.next(g)) {
         for (std::ptrdiff_t a = 0; a < f2; ++a) {
             const std::ptrdiff_t k0 = k + a * kStep2;
 #pragma GCC ivdep
-            for (std::ptrdiff_t e = 0; e < inner; ++e) {
+            for (std::ptrdiff_t e = 0; e < fm; ++e) {
                 double zr[R], zi[R];
                 for (int b = 0; b < R; ++b) {
                     zr[b] = x.real(k0 + e + b * stride);
@@ -314,17 +299,17 @@ inline void tiledFirstPass(const FftPlan& plan, const In& x, double* __restrict 
                 }
                 Butterfly(zr, zi);
                 for (int b = 0; b < R; ++b) {
-                    tileRe[(a * R + b) * inner + e] = zr[b];
-                    tileIm[(a * R + b) * inner + e] = zi[b];
+                    tileRe[(a * R + b) * fm + e] = zr[b];
+                    tileIm[(a * R + b) * fm + e] = zi[b];
                 }
             }
         }
-        for (std::ptrdiff_t e = 0; e < inner; ++e) {
-            double* outRe = yRe + g * R + yOffset[e];
-            double* outIm = yIm + g * R + yOffset[e];
-            for (std::ptrdiff_t v = 0; v < f2 * R; ++v) {
-                outRe[v] = tileRe[v * inner + e];
-                outIm[v] = tileIm[v * inner + e];
+        for (std::ptrdiff_t e = 0; e < fm; ++e) {
+            double* outRe = yRe + g * R + e * yStepM;
+            double* outIm = yIm + g * R + e * yStepM;
+            for (std::ptrdiff_t q = 0; q < f2 * R; ++q) {
+                outRe[q] = tileRe[q * fm + e];
+                outIm[q] = tileIm[q * fm + e];
             }
         }
     }
