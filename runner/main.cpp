@@ -11,6 +11,7 @@
 #endif
 
 #include "runner/plugin_loader.h"
+#include "runner/registered_call.h"
 #include "runner/sheet_sources.h"
 #include "runner/terminal.h"
 #include "standin_host/standin_host.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
+    useCallNotes(reinterpret_cast<CallNoteSource>(loader.symbol("sigplugCallNote")));
     const int status = list                  ? listFunctions()
                        : describe != nullptr ? describeFunction(describe)
                        : prompt              ? runPrompt()

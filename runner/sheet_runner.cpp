@@ -19,11 +19,24 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
         Statement statement;
         SyntaxError syntax;
         CallFailure failure;
+        // The statement's warnings come before what it displays or the error
+        // that ends it.
+        const auto warn = [&] {
+            const auto warnings = evaluator_.takeWarnings();
+            if (warnings.empty())
+                return;
+            out_.flush();
+            for (const auto& warning : warnings)
+                err_ << locatedMessage(source, lineNumber, line, warning.offset,
+                                       "warning: " + warning.message);
+        };
         if (!parseStatement(line, statement, syntax)) {
             failure = {2, "error: " + syntax.message, syntax.offset};
         } else {
             Value shown;
-            if (evaluator_.run(statement, shown, failure)) {
+            const bool ran = evaluator_.run(statement, shown, failure);
+            warn();
+            if (ran) {
                 if (statement.kind == Statement::Kind::Display)
                     displayValue(out_, statement.display, shown);
                 continue;

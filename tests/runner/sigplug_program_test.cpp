@@ -148,7 +148,8 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
     const Case cases[] = {
         {{"good.sheet", "bad.sheet", "never.sheet"},
          "a = 1\n",
-         "bad.sheet:3:1: Window: no such window\nWindow(9, 4)\n^\n",
+         "bad.sheet:3:1: Window: no such window: w = 9; the windows are 0 (box) to 6 (flattop)\n"
+         "Window(9, 4)\n^\n",
          1},
         {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
          "a = 1\na = 1\n",
