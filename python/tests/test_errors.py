@@ -13,21 +13,27 @@ from sigplug._errors import error_class
 
 
 @pytest.mark.parametrize(
-    "args, code, message, builtin, cls",
+    "args, code, message, explanation, builtin, cls",
     [
-        ((7, 8), 7, "no such window", ValueError, sigplug.SigplugValueError),
-        ((-1, 8), 7, "no such window", ValueError, sigplug.SigplugValueError),
-        ((1, -3), 2, "insufficient memory", MemoryError, sigplug.SigplugMemoryError),
-        ((1, 0), 2, "insufficient memory", MemoryError, sigplug.SigplugMemoryError),
+        ((7, 8), 7, "no such window", ": w = 7; the windows are 0 (box) to 6 (flattop)", ValueError,
+         sigplug.SigplugValueError),
+        ((-1, 8), 7, "no such window", ": w = -1; the windows are 0 (box) to 6 (flattop)", ValueError,
+         sigplug.SigplugValueError),
+        ((1, -3), 2, "insufficient memory", ": n = -3; n must be at least 1", MemoryError,
+         sigplug.SigplugMemoryError),
+        # The host's refusal, as the runner explains it.
+        ((1, 0), 2, "insufficient memory", ": the host has no empty arrays, and 0 x 1 was asked for", MemoryError,
+         sigplug.SigplugMemoryError),
     ],
 )
-def test_window_errors_carry_code_function_and_message(args, code, message, builtin, cls):
+def test_window_errors_carry_code_function_message_and_explanation(args, code, message, explanation, builtin, cls):
     before = live_arrays()
     with pytest.raises(builtin) as caught:
         sigplug.Window(*args)
     error = caught.value
     assert type(error) is cls and isinstance(error, sigplug.SigplugError)
-    assert (error.code, error.function, str(error)) == (code, "Window", message)
+    assert (error.code, error.function, error.message, error.explanation) == (code, "Window", message, explanation)
+    assert str(error) == message + explanation
     assert live_arrays() == before
 
 
@@ -51,9 +57,11 @@ def test_a_block_beyond_the_address_space_limit_is_a_memory_error():
 def test_window_errors_show_the_runners_message():
     done = run_sheet("Window(7, 8) =")
     assert done.returncode == 1
-    assert done.stderr.decode() == "-e:1:1: Window: no such window\nWindow(7, 8) =\n^\n"
-    with pytest.raises(sigplug.SigplugError, match="^no such window$"):
+    shown = "no such window: w = 7; the windows are 0 (box) to 6 (flattop)"
+    assert done.stderr.decode() == f"-e:1:1: Window: {shown}\nWindow(7, 8) =\n^\n"
+    with pytest.raises(sigplug.SigplugError) as caught:
         sigplug.Window(7, 8)
+    assert str(caught.value) == shown
 
 
 def test_every_code_maps_to_its_builtin_exception():
@@ -71,6 +79,10 @@ def test_errors_survive_pickling():
     copy = pickle.loads(pickle.dumps(error))
     assert (type(copy), copy.code, copy.function, copy.message, copy.filename, copy.errno, str(copy)) == (
         sigplug.SigplugOSError, 1, "FileLen", "error opening file", "gone.bin", errno.ENOENT, str(error))
+    with pytest.raises(sigplug.SigplugError) as caught:
+        sigplug.Butterworth([1.0, 2.0], 0, 0.1, 1)
+    copy = pickle.loads(pickle.dumps(caught.value))
+    assert (type(copy), str(copy)) == (sigplug.SigplugValueError, str(caught.value))
 
 
 FILE_FUNCTIONS = [
