@@ -146,14 +146,15 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     const int64_t samples = dataBytes / width;
     if (channels < 1)
         return explainFile(ErrorReadingFile, fn->text, "hdr gives ", channels, " channels");
+    const char* const bytesWord = dataBytes == 1 ? " data byte" : " data bytes";
     if (samples < 1)
-        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes,
-                           " data bytes, no whole sample");
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes, bytesWord,
+                           ", not a whole sample");
     // A trailing incomplete frame is not delivered.
     const int64_t frames = samples / channels;
     if (frames < 1)
-        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes,
-                           " data bytes, no whole frame of ", channels, " channels");
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes, bytesWord,
+                           ", not a whole frame of ", channels, " channels");
 
     // The result is asked for before the file is opened, the block after it
     // (ReadWavDatFunction.ErrorCodesInTheirOrder and .BlockIsTakenOnceTheFileIsOpen).
