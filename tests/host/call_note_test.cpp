@@ -263,6 +263,22 @@ TEST_F(CallNotes, DecimateNamesTheDerivedFileThatRanOutOfRoom)
     EXPECT_STREQ(sigplugCallNote()->fileName, "small/big.tmp");
 }
 
+TEST_F(CallNotes, RefusedMemoryIsNamedBySize)
+{
+    TempDir dir;
+    sigplugFailAllocationAt(3);
+    EXPECT_EQ(run("PSD(range(1, 64), 1, 2, 32, 1)", dir.path()),
+              "-e:1:1: PSD: insufficient memory: working memory for 32 values of 8 bytes could not be had");
+    standinRefuseArrayAllocationAt(1);
+    EXPECT_EQ(run("CrossSpectrum(range(1, 64), range(1, 64), 2, 32, 1)", dir.path()),
+              "-e:1:1: CrossSpectrum: insufficient memory: the host refused a complex result of 32 x 1");
+    // The host's refusal of an empty result is the host's to explain.
+    EXPECT_EQ(run("Window(1, 0)", dir.path()),
+              "-e:1:1: Window: insufficient memory: the host has no empty arrays, and 0 x 1 was asked for");
+    EXPECT_EQ(run("Resample([1; 2; 3], 0, 1e10, 1)", dir.path()),
+              "-e:1:1: Resample: insufficient memory: a real result of 30000000000 x 1 has no size for the host");
+}
+
 TEST_F(CallNotes, EveryCallStartsWithAnEmptyNote)
 {
     TempDir dir;

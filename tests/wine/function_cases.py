@@ -207,4 +207,5 @@ add("ReadBin of 10^8 int16 samples", 'X := ReadBin("samples.i16", 0, 100000000, 
 # host refuses it instead of taking a wrapped-around block.
 add("ReadBin result beyond the 32-bit address space", 'ReadBin("short.bin", 0, 1, 715827883, 1) =',
     setup=write("short.bin", bytes(40)),
-    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory\nReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'))
+    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory: the host refused a real result of 1 x 715827883\n'
+                     b'ReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'))
