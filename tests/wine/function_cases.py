@@ -80,9 +80,14 @@ for label, call in [("start row below 0", 'ReadBin("short.bin", -1, 1, 1, 1)'),
                     ("more elements than 32 bits", 'ReadBin("short.bin", 0, 2147483647, 2, 1)'),
                     ("complex values beyond 32 bits", 'ReadBin("short.bin", 0, 1073741824, 1, 5)'),
                     ("no such file", 'ReadBin("nothing.bin", 0, 1, 1, 10)'),
-                    ("no such type", 'ReadBin("short.bin", 0, 1, 1, 10)'),
-                    ("bytes beyond 32 bits", 'ReadBin("short.bin", 0, 536870912, 1, 4)')]:
+                    ("no such type", 'ReadBin("short.bin", 0, 1, 1, 10)')]:
     add(f"ReadBin error: {label}", call + " =", setup=write("short.bin", bytes(range(40))))
+# The same code for another reason: the 32-bit host has no room for a result
+# of 4 GiB, which the 64-bit one grants before the bytes are counted.
+add("ReadBin error: bytes beyond 32 bits", 'ReadBin("short.bin", 0, 536870912, 1, 4) =',
+    setup=write("short.bin", bytes(range(40))),
+    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory: the host refused a real result of 536870912 x 1\n'
+                     b'ReadBin("short.bin", 0, 536870912, 1, 4) =\n^\n'))
 add("WriteBin error: no such type", 'WriteBin("m.bin", 0, [1], 10)')
 add("WriteBin error: cannot open", 'WriteBin("no/such/folder/m.bin", 0, [1], 1)')
 add("FileLen error: no such file", 'FileLen("nothing") =')
