@@ -3,18 +3,16 @@
 // success; run in-process, so that full devices and files the Windows leg
 // cannot have are in reach.
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-#include <sys/mount.h>
 
 #include "host/call_note.h"
 #include "runner/registered_call.h"
 #include "runner/sheet_runner.h"
 #include "tests/datafiles/wave_bytes.h"
 #include "tests/support/plugin_test.h"
+#include "tests/support/small_device.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
@@ -58,26 +56,6 @@ protected:
             EXPECT_EQ(line.substr(line.find(": ") + 2), c.message) << c.sheet;
         }
     }
-};
-
-// A small file system of its own, full after a few kilobytes.
-class SmallDevice {
-public:
-    explicit SmallDevice(const std::string& folder, const char* size) : folder_(folder)
-    {
-        std::filesystem::create_directory(folder);
-        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~SmallDevice()
-    {
-        if (mounted_)
-            ::umount(folder_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
 };
 
 } // namespace
@@ -188,8 +166,8 @@ TEST_F(CallNotes, WaveDataNamesWhatTheHeaderDescribes)
              "ReadWavDat: error reading from file \"pcm24.wav\": hdr gives 24 bits per sample; only 8 or 16 bits "
              "are read"},
             {"ReadWavDat(\"short.wav\", ReadWavHdr(\"short.wav\"))",
-             "ReadWavDat: error reading from file \"short.wav\": the file ends after 4 of the 100 data bytes that "
-             "hdr gives from byte 44"},
+             "ReadWavDat: error reading from file \"short.wav\": hdr gives 100 data bytes from byte 44, and the "
+             "file holds 48 bytes"},
             {"ReadWavDat(\"short.wav\", [1; 2])",
              "ReadWavDat: wrong array size: hdr has 2 x 1 elements; ReadWavHdr gives 6 x 1"},
             {"ReadWavDat(\"short.wav\", [1; 0; 8000; 16; 4; 44])",
@@ -246,21 +224,21 @@ TEST_F(CallNotes, FileErrorsNameTheFileThatFailedAndTheSystemsReason)
 
 TEST_F(CallNotes, DecimateNamesTheDerivedFileThatRanOutOfRoom)
 {
-    TempDir dir;
     // Room for the input and the temporary, not for the output as well.
-    const SmallDevice small(dir.file("small"), "64k");
-    ASSERT_TRUE(small.mounted()) << "mounting a tmpfs needs root: " << std::strerror(errno);
-    writeFileBytes(dir.file("small/sig.raw"), Bytes(28 * 1024, 1));
-    EXPECT_EQ(run("Decimate(\"small/sig.raw\", 1, 1)", dir.path()),
-              "-e:1:1: Decimate: insufficient memory: writing \"small/sigdec.bin\" failed: No space left on device");
-    std::filesystem::remove(dir.file("small/sigdec.bin"));
-    std::filesystem::remove(dir.file("small/sig.raw"));
+    SmallDevice small(64 * 1024);
+    ASSERT_TRUE(small.mounted()) << small.why();
+    const std::string here = small.file(".");
+    writeFileBytes(small.file("sig.raw"), Bytes(28 * 1024, 1));
+    EXPECT_EQ(run("Decimate(\"sig.raw\", 1, 1)", here),
+              "-e:1:1: Decimate: insufficient memory: writing \"sigdec.bin\" failed: No space left on device");
+    std::filesystem::remove(small.file("sigdec.bin"));
+    std::filesystem::remove(small.file("sig.raw"));
     // No room for the temporary.
-    writeFileBytes(dir.file("small/big.raw"), Bytes(40 * 1024, 1));
-    EXPECT_EQ(run("Decimate(\"small/big.raw\", 1, 1)", dir.path()),
-              "-e:1:1: Decimate: insufficient memory: writing \"small/big.tmp\" failed: No space left on device");
+    writeFileBytes(small.file("big.raw"), Bytes(40 * 1024, 1));
+    EXPECT_EQ(run("Decimate(\"big.raw\", 1, 1)", here),
+              "-e:1:1: Decimate: insufficient memory: writing \"big.tmp\" failed: No space left on device");
     EXPECT_EQ(sigplugCallNote()->systemError, ENOSPC);
-    EXPECT_STREQ(sigplugCallNote()->fileName, "small/big.tmp");
+    EXPECT_STREQ(sigplugCallNote()->fileName, "big.tmp");
 }
 
 TEST_F(CallNotes, RefusedMemoryIsNamedBySize)
