@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/testing_hooks.h"
@@ -82,21 +85,41 @@ void NoteText::addInteger(int64_t n)
     add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void NoteText::add(double x)
+namespace {
+
+// %.Ng in the C locale, which every call runs in (host/library_locale.h);
+// not std::to_chars, whose floating forms would bring the exception run
+// time into the plug-in. NaN and the infinities as the runner shows them.
+void addPrinted(NoteText& text, double x, int digits)
 {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-    add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    if (std::isnan(x)) {
+        text.add("nan");
+        return;
+    }
+    if (std::isinf(x)) {
+        text.add(x < 0 ? "-inf" : "inf");
+        return;
+    }
+    char printed[40];
+    std::snprintf(printed, sizeof printed, "%.*g", digits, x);
+    text.add(printed);
 }
 
-void addSignificant(NoteText& text, Significant number)
+} // namespace
+
+void NoteText::add(double x)
 {
-    char digits[48];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number.value, std::chars_format::general,
-                                   number.digits)
-                         .ptr;
-    text.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    // The fewest digits that read back as x.
+    int digits = 1;
+    for (char printed[40]; digits < 17 && std::isfinite(x); ++digits) {
+        std::snprintf(printed, sizeof printed, "%.*g", digits, x);
+        if (std::strtod(printed, nullptr) == x)
+            break;
+    }
+    addPrinted(*this, x, digits);
 }
+
+void addSignificant(NoteText& text, Significant number) { addPrinted(text, number.value, number.digits); }
 
 void NoteText::add(NamedFile file)
 {
