@@ -1,5 +1,6 @@
 #include "runner/sheet_runner.h"
 
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -30,17 +31,28 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
                 err_ << locatedMessage(source, lineNumber, line, warning.offset,
                                        "warning: " + warning.message);
         };
-        if (!parseStatement(line, statement, syntax)) {
-            failure = {2, "error: " + syntax.message, syntax.offset};
-        } else {
-            Value shown;
-            const bool ran = evaluator_.run(statement, shown, failure);
-            warn();
-            if (ran) {
-                if (statement.kind == Statement::Kind::Display)
-                    displayValue(out_, statement.display, shown);
-                continue;
+        // Memory that cannot be had ends the statement, whatever needed it;
+        // the evaluator names the call or matrix it was building.
+        const char* stage = "reading";
+        try {
+            if (!parseStatement(line, statement, syntax)) {
+                failure = {2, "error: " + syntax.message, syntax.offset};
+            } else {
+                Value shown;
+                stage = "evaluating";
+                const bool ran = evaluator_.run(statement, shown, failure);
+                warn();
+                if (ran) {
+                    stage = "displaying";
+                    if (statement.kind == Statement::Kind::Display)
+                        displayValue(out_, statement.display, shown);
+                    continue;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            // Nothing of the statement is shown, nor left for the next one.
+            evaluator_.takeWarnings();
+            failure = {2, std::string("error: out of memory ") + stage + " the statement", 0};
         }
         out_.flush();
         err_ << locatedMessage(source, lineNumber, line, failure.offset, failure.message);
