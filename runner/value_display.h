@@ -1,5 +1,5 @@
-// How the runner prints values: numbers with %.17g, nan never signed,
-// complex numbers as a+bi.
+// How the runner prints values: numbers in the shortest text that reads
+// back to the same double, nan never signed, complex numbers as a+bi.
 #pragma once
 
 #include <iosfwd>

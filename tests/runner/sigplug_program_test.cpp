@@ -1,5 +1,6 @@
 // The program around the sheet language: invocation, sources in order,
 // the function listing and help texts, and the window the runner prints.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -21,11 +22,12 @@ const std::string usage = "usage: sigplug [--plugin PATH] [SHEET | -e TEXT | -].
                           "       sigplug [--plugin PATH] --describe NAME\n"
                           "       sigplug --help | --version\n";
 
-std::string printed(double x)
+// The shortest text that reads back to x, as std::to_chars writes it,
+// for numbers where it writes no exponent.
+std::string shortest(double x)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
 class WindowValues : public PluginTest {};
@@ -41,7 +43,7 @@ TEST_F(WindowValues, TheEightHanningValuesAsTheFunctionComputesThem)
     ASSERT_EQ(Window(result.get(), &kind, &n), Success);
     std::string expected = "W =\n";
     for (double v : result.real())
-        expected += printed(v) + "\n";
+        expected += shortest(v) + "\n";
 
     const ProgramOutput run = runSigplug({"-e", "W := Window(1, 8)", "-e", "W ="});
     EXPECT_EQ(run.out, expected);
