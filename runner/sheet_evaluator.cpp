@@ -1,5 +1,6 @@
 #include "runner/sheet_evaluator.h"
 
+#include "runner/diagnostic.h"
 #include "runner/name_suggestion.h"
 #include "runner/sheet_arithmetic.h"
 #include "runner/sheet_builtins.h"
@@ -112,7 +113,7 @@ bool SheetEvaluator::lookUp(const Expression& expression, Value& result, CallFai
     }
     if (isBuiltinFunction(name) || standinFindFunction(name.c_str()) != nullptr)
         return error(name + " is a function: call it as " + name + "(...)", expression.offset, failure);
-    return error("unknown name " + name + suggestion(name, false), expression.offset, failure);
+    return error("unknown name " + abbreviated(name) + suggestion(name, false), expression.offset, failure);
 }
 
 bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& failure)
@@ -123,8 +124,9 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
         registered = standinFindFunction(name.c_str());
         if (registered == nullptr) {
             if (definitions_.count(name) != 0 || isBuiltinConstant(name))
-                return error(name + " is not a function", call.offset, failure);
-            return error("unknown function " + name + suggestion(name, true), call.offset, failure);
+                return error(abbreviated(name) + " is not a function", call.offset, failure);
+            return error("unknown function " + abbreviated(name) + suggestion(name, true), call.offset,
+                         failure);
         }
         if (!checkArgumentCount(*registered, call.operands.size(), failure)) {
             failure.offset = call.offset;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/diagnostic.h"
 #include "runner/sheet_parser.h"
 #include "tests/support/run_program.h"
 
@@ -179,8 +180,9 @@ const SheetCase syntaxErrors[] = {
     {"DeepestNestingAccepted", nested(maxExpressionDepth) + " =", nested(maxExpressionDepth) + " = 1\n", "",
      0},
     {"DeeperNestingRefused", nested(maxExpressionDepth + 1), "",
-     "-e:1:257: error: expression nested too deeply\n" + nested(maxExpressionDepth + 1) + "\n" +
-         std::string(maxExpressionDepth, ' ') + "^\n",
+     "-e:1:257: error: expression nested too deeply\n..." +
+         nested(maxExpressionDepth + 1).substr(256 - echoedLineWidth / 2, echoedLineWidth) + "...\n" +
+         std::string(3 + echoedLineWidth / 2, ' ') + "^\n",
      2},
 };
 INSTANTIATE_TEST_SUITE_P(SyntaxErrors, SheetLanguage, ::testing::ValuesIn(syntaxErrors),
