@@ -36,8 +36,10 @@ constexpr const char* help = "\n"
                              "Exit status: 0 when every statement ran, 1 when a function returned an\n"
                              "error code, 2 for any other error.\n";
 
-int usageError()
+// What was wrong with the command line, then the usage.
+int usageError(const std::string& problem)
 {
+    std::fprintf(stderr, "sigplug: %s\n", problem.c_str());
     std::fputs(usage, stderr);
     return 2;
 }
@@ -97,24 +99,30 @@ int main(int argc, char** argv)
         return finishOutput(0);
     }
     for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--plugin") == 0 && k + 1 < argc)
+        const std::string option = argv[k];
+        const bool takesArgument = option == "--plugin" || option == "--describe" || option == "-e";
+        if (takesArgument && k + 1 == argc)
+            return usageError("option '" + option + "' needs an argument");
+        if (option == "--plugin")
             plugin = argv[++k];
-        else if (std::strcmp(argv[k], "--functions") == 0)
+        else if (option == "--functions")
             list = true;
-        else if (std::strcmp(argv[k], "--describe") == 0 && k + 1 < argc)
+        else if (option == "--describe")
             describe = argv[++k];
-        else if (std::strcmp(argv[k], "-e") == 0 && k + 1 < argc)
+        else if (option == "-e")
             sources.push_back({SheetSource::Kind::Text, argv[++k]});
-        else if (std::strcmp(argv[k], "-") == 0)
+        else if (option == "-")
             sources.push_back({SheetSource::Kind::StandardInput, {}});
-        else if (argv[k][0] == '-')
-            return usageError();
+        else if (option == "--help" || option == "--version")
+            return usageError("'" + option + "' goes alone");
+        else if (option[0] == '-')
+            return usageError("unknown option '" + option + "'");
         else
-            sources.push_back({SheetSource::Kind::File, argv[k]});
+            sources.push_back({SheetSource::Kind::File, option});
     }
     const int modes = (list ? 1 : 0) + (describe != nullptr ? 1 : 0) + (sources.empty() ? 0 : 1);
     if (modes > 1)
-        return usageError();
+        return usageError("--functions, --describe and sheets go one at a time");
     const bool prompt = modes == 0 && standardInputIsTerminal();
     if (modes == 0 && !prompt)
         sources.push_back({SheetSource::Kind::StandardInput, {}});

@@ -90,25 +90,30 @@ TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
-TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
+// What is wrong, named on the line before the usage.
+TEST(SigplugProgram, MisusedCommandLinesNameTheFaultThenPrintTheUsage)
 {
-    const std::vector<std::vector<std::string>> misuses = {
-        {"--bogus"},
-        {"-x", "sheet"},
-        {"-e"},
-        {"--describe"},
-        {"--plugin"},
-        {"--functions", "--describe", "Window"},
-        {"--functions", "-e", "1 ="},
-        {"--describe", "Window", "sheet"},
-        {"--help", "--version"},
-        {"-e", "1 =", "--version"},
+    const struct {
+        std::vector<std::string> arguments;
+        const char* fault;
+    } misuses[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x", "sheet"}, "unknown option '-x'"},
+        {{"-e"}, "option '-e' needs an argument"},
+        {{"--describe"}, "option '--describe' needs an argument"},
+        {{"--plugin"}, "option '--plugin' needs an argument"},
+        {{"--functions", "--describe", "Window"}, "--functions, --describe and sheets go one at a time"},
+        {{"--functions", "-e", "1 ="}, "--functions, --describe and sheets go one at a time"},
+        {{"--describe", "Window", "sheet"}, "--functions, --describe and sheets go one at a time"},
+        {{"--help", "--version"}, "'--help' goes alone"},
+        {{"-e", "1 =", "--version"}, "'--version' goes alone"},
     };
-    for (const auto& arguments : misuses) {
-        const ProgramOutput run = runSigplug(arguments);
-        EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.err, usage) << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+    for (const auto& misuse : misuses) {
+        const ProgramOutput run = runSigplug(misuse.arguments);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.err, "sigplug: " + std::string(misuse.fault) + "\n" + usage)
+            << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(misuse.arguments);
     }
 }
 
@@ -197,7 +202,8 @@ TEST(SigplugProgram, StandardInputIsASheet)
     EXPECT_EQ(alone.err, "");
     EXPECT_EQ(alone.exitCode, 0);
 
-    const ProgramOutput among = runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
+    const ProgramOutput among =
+        runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
     EXPECT_EQ(among.out, "x = 3\n");
     EXPECT_EQ(among.err, "<stdin>:3:1: error: unknown name Windw; did you mean Window?\nWindw\n^\n");
     EXPECT_EQ(among.exitCode, 2);
