@@ -10,6 +10,7 @@
 #include <io.h>
 #endif
 
+#include "runner/builtin_help.h"
 #include "runner/plugin_loader.h"
 #include "runner/sheet_sources.h"
 #include "runner/terminal.h"
@@ -30,7 +31,8 @@ constexpr const char* help = "\n"
                              "With none, reads a sheet from standard input, or prompts for one statement\n"
                              "a line when that is a terminal.\n"
                              "  --functions       the registered functions, NAME(PARAMETERS) a line\n"
-                             "  --describe NAME   the registered help text of NAME\n"
+                             "  --describe NAME   the help text of NAME: a registered function's own, or a\n"
+                             "                    built-in's line\n"
                              "  --plugin PATH     the plug-in to load instead of the one built beside the\n"
                              "                    program\n"
                              "Exit status: 0 when every statement ran, 1 when a function returned an\n"
@@ -55,12 +57,12 @@ int listFunctions()
 
 int describeFunction(const char* name)
 {
-    const FunctionInfo* info = standinFindFunction(name);
-    if (info == nullptr) {
-        std::fprintf(stderr, "sigplug: no function %s\n", name);
+    std::string text, error;
+    if (!describeName(name, text, error)) {
+        std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
-    std::fwrite(info->description, 1, std::strlen(info->description), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/function_table.h"
+#include "runner/sheet_builtins.h"
 #include "spectral/window.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/run_program.h"
@@ -86,8 +87,27 @@ TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
 
     const ProgramOutput unknown = runSigplug({"--describe", "window"});
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err, "sigplug: no function window\n");
+    EXPECT_EQ(unknown.err, "sigplug: no function window; did you mean Window?\n");
     EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(runSigplug({"--describe", "nothing"}).err, "sigplug: no function nothing\n");
+}
+
+// The built-ins have one line each: how they are called, what they give.
+TEST(SigplugProgram, DescribeGivesEachBuiltinItsLine)
+{
+    const ProgramOutput sqrt = runSigplug({"--describe", "sqrt"});
+    EXPECT_EQ(sqrt.out, "sqrt(X): the square root, elementwise; sqrt(-4) is 0+2i\n");
+    EXPECT_EQ(sqrt.err, "");
+    EXPECT_EQ(sqrt.exitCode, 0);
+    EXPECT_EQ(runSigplug({"--describe", "pi"}).out, "pi: 3.141592653589793\n");
+
+    std::vector<std::string_view> names(builtinFunctionNames().begin(), builtinFunctionNames().end());
+    names.insert(names.end(), builtinConstantNames().begin(), builtinConstantNames().end());
+    for (std::string_view name : names) {
+        const std::string line = runSigplug({"--describe", std::string(name)}).out;
+        EXPECT_EQ(line.rfind(std::string(name) + (isBuiltinConstant(name) ? ": " : "("), 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    }
 }
 
 // What is wrong, named on the line before the usage.
