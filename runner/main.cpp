@@ -12,6 +12,7 @@
 
 #include "runner/builtin_help.h"
 #include "runner/plugin_loader.h"
+#include "runner/prompt.h"
 #include "runner/sheet_sources.h"
 #include "runner/terminal.h"
 #include "standin_host/standin_host.h"

@@ -1,6 +1,7 @@
 #include "runner/sheet_evaluator.h"
 
 #include "runner/diagnostic.h"
+#include "runner/interruption.h"
 #include "runner/name_suggestion.h"
 #include "runner/sheet_arithmetic.h"
 #include "runner/sheet_builtins.h"
@@ -17,6 +18,16 @@ bool error(std::string message, std::size_t offset, CallFailure& failure)
     return false;
 }
 
+// Checked after every call and before a statement takes effect.
+bool stillWanted(CallFailure& failure)
+{
+    if (!interruptNoted())
+        return true;
+    failure.exitStatus = interruptedStatus;
+    failure.message = "interrupted";
+    return false;
+}
+
 } // namespace
 
 bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& failure)
@@ -27,11 +38,8 @@ bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& 
     case Statement::Kind::Define:
         return define(statement, failure);
     case Statement::Kind::Display:
-        return evaluate(*statement.expression, shown, failure);
-    case Statement::Kind::Evaluate: {
-        Value ignored;
-        return evaluate(*statement.expression, ignored, failure);
-    }
+    case Statement::Kind::Evaluate:
+        return evaluate(*statement.expression, shown, failure) && stillWanted(failure);
     }
     return true;
 }
@@ -46,7 +54,7 @@ bool SheetEvaluator::define(const Statement& definition, CallFailure& failure)
     if (standinFindFunction(name.c_str()) != nullptr)
         return error("cannot redefine function " + name, definition.offset, failure);
     Value value;
-    if (!evaluate(*definition.expression, value, failure))
+    if (!evaluate(*definition.expression, value, failure) || !stillWanted(failure))
         return false;
     definitions_.insert_or_assign(name, std::move(value));
     return true;
@@ -139,12 +147,14 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
             return false;
     if (registered != nullptr) {
         if (callRegistered(*registered, arguments, result, failure))
-            return true;
+            return stillWanted(failure);
         failure.offset = call.offset;
         return false;
     }
     std::string message;
-    return callBuiltin(name, arguments, result, message) || error(message, call.offset, failure);
+    if (!callBuiltin(name, arguments, result, message))
+        return error(message, call.offset, failure);
+    return stillWanted(failure);
 }
 
 // A matrix literal of scalars; real unless some element has an imaginary part.

@@ -159,6 +159,18 @@ const SheetCase syntaxErrors[] = {
     {"TextAfterDisplay", "1 = 2", "", "-e:1:5: error: unexpected number\n1 = 2\n    ^\n", 2},
     {"DisplayOfADefinition", "x := 1 =", "", "-e:1:8: error: unexpected '='\nx := 1 =\n       ^\n", 2},
     {"EqualsAlone", "= 1", "", "-e:1:1: error: unexpected '='\n= 1\n^\n", 2},
+    // NAME = VALUE, as Octave and Python define a name.
+    {"EqualsWhereDefineWasMeant", "x = 3", "",
+     "-e:1:5: error: unexpected number; to define a name write x := 3; to show a value write x =\nx = 3\n    "
+     "^\n",
+     2},
+    {"EqualsWhereDefineWasMeantBeforeAComment", "w = Window(1, 8)  # eight", "",
+     "-e:1:5: error: unexpected name 'Window'; to define a name write w := Window(1, 8); to show a value "
+     "write "
+     "w =\nw = Window(1, 8)  # eight\n    ^\n",
+     2},
+    {"EqualsAfterAnExpressionHasNoHint", "x + 1 = 3", "",
+     "-e:1:9: error: unexpected number\nx + 1 = 3\n        ^\n", 2},
     {"DefinitionOfANonName", "1 := 2", "", "-e:1:3: error: unexpected ':='\n1 := 2\n  ^\n", 2},
     {"UnaryPlusIsNotAnOperator", "+1", "", "-e:1:1: error: unexpected '+'\n+1\n^\n", 2},
     {"LoneColon", "x : 1", "", "-e:1:3: error: unexpected ':'\nx : 1\n  ^\n", 2},
