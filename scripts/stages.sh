@@ -3,7 +3,8 @@
 # what failed and where its log is. Source it; it defines configure, build,
 # run_tests and step.
 
-jobs=$(nproc)
+# SIGPLUG_JOBS, when set, caps the build's parallel jobs (a shared machine).
+jobs=${SIGPLUG_JOBS:-$(nproc)}
 
 # step LABEL LOG COMMAND...: runs COMMAND with its output in LOG and prints
 # "LABEL ... N s", or the end of LOG when it fails.
@@ -16,7 +17,7 @@ step() {
     return 0
   fi
   printf ' FAILED after %d s\n' $((SECONDS - start))
-  grep -E -A3 'error|Error|FAILED|\*\*\*' "$log" | head -n 60 | sed 's/^/     /'
+  grep -E -A3 'error:|Error|FAILED|\*\*\*' "$log" | head -n 60 | sed 's/^/     /'
   echo "     full log: $log"
   return 1
 }
