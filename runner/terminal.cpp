@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "runner/interruption.h"
 
@@ -140,10 +142,10 @@ ssize_t readHeldByte(int fd, unsigned char& byte)
     return got;
 }
 
-// One key from the terminal, or '\n' for the line's end when Ctrl-C came
+// One byte from the terminal, or '\n' for the line's end when Ctrl-C came
 // (lineCancelled tells the two apart), or EOF. Ctrl-C is let in only while
 // the wait lasts, so that one coming just before it is not missed.
-int readKey(std::FILE* stream)
+int readByte(std::FILE* stream)
 {
     const int fd = fileno(stream);
     sigset_t interrupt, outside;
@@ -174,6 +176,31 @@ int readKey(std::FILE* stream)
     }
     sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
     return key;
+}
+
+// One character, as the terminal's encoding (the locale's) writes it: the
+// line editor takes characters, not bytes. Bytes that are no character are
+// dropped.
+int readKey(std::FILE* stream)
+{
+    static std::mbstate_t state{};
+    for (;;) {
+        const int byte = readByte(stream);
+        if (byte == EOF || lineCancelled != 0) {
+            state = {};
+            return byte;
+        }
+        const char c = static_cast<char>(byte);
+        wchar_t character = 0;
+        const std::size_t used = std::mbrtowc(&character, &c, 1, &state);
+        if (used == static_cast<std::size_t>(-2))
+            continue;
+        if (used == static_cast<std::size_t>(-1)) {
+            state = {};
+            continue;
+        }
+        return static_cast<int>(character);
+    }
 }
 
 #endif
@@ -263,6 +290,11 @@ void saveHistory(const std::string& file)
 
 LineReader::LineReader(std::string historyFile, CompletionSource names) : historyFile_(std::move(historyFile))
 {
+    // Typed text in the terminal's encoding, as the user's locale names it,
+    // not ASCII alone; where no locale is set, UTF-8, as Python takes it.
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     // Set before the library starts, which using_history does.
     rl_getc_function = readKey;
     using_history();
@@ -323,7 +355,7 @@ LineReader::Outcome LineReader::read(const char* prompt, std::string& line)
             std::clearerr(stdin);
     }
 #else
-    while ((c = readKey(stdin)) != EOF && c != '\n')
+    while ((c = readByte(stdin)) != EOF && c != '\n')
         line += static_cast<char>(c);
 #endif
     return finishRead(c != EOF || !line.empty());

@@ -336,6 +336,23 @@ TEST(InteractivePrompt, TabCompletesBuiltinsFunctionsAndDefinedNames)
     EXPECT_EQ(terminal.exitStatus(), 0) << terminal.seen();
 }
 
+// Characters beyond ASCII reach the sheet as their UTF-8 bytes, in a UTF-8
+// locale and where no locale is set.
+TEST(InteractivePrompt, TypedTextKeepsItsCharacters)
+{
+    for (const char* locale : {"C.UTF-8", ""}) {
+        Terminal terminal(
+            Environment{{"SIGPLUG_HISTORY", ""},
+                        {"LC_ALL", std::nullopt},
+                        {"LC_CTYPE", std::nullopt},
+                        {"LANG", locale[0] != '\0' ? std::optional<std::string>(locale) : std::nullopt}});
+        terminal.enter("s := \"\xc3\xa9t\xc3\xa9\"\n");
+        terminal.enter("str2vec(s) =\n", "str2vec(s) =\r\n195\r\n169\r\n116\r\n195\r\n169\r\n");
+        terminal.enter("exit\n");
+        EXPECT_EQ(terminal.exitStatus(), 0) << locale << ": " << terminal.seen();
+    }
+}
+
 // Typed lines outlive the session, in the user's state folder unless
 // SIGPLUG_HISTORY names the file (or, empty, turns it off).
 TEST(InteractivePrompt, HistoryIsKeptInAFile)
