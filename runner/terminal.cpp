@@ -120,8 +120,6 @@ InterruptCatcher::~InterruptCatcher()
 
 namespace {
 
-bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
-
 #ifndef _WIN32
 
 // One byte that the terminal holds, without waiting: 0 when it holds none.
@@ -224,6 +222,8 @@ LineReader::Outcome finishRead(bool gotLine)
 #ifdef SIGPLUG_HAVE_EDITLINE
 
 namespace {
+
+bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 CompletionSource completionNames;
 std::vector<std::string> offered; // the names that fit the word being completed
