@@ -259,7 +259,12 @@ char** completeName(const char* text, int start, int)
         }
     std::sort(offered.begin(), offered.end());
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
-    rl_completion_append_character = offered.size() == 1 && function ? '(' : '\0';
+    // A function's name opens its call, unless it is asked about.
+    std::string_view before(rl_line_buffer, static_cast<std::size_t>(start));
+    while (!before.empty() && (before.back() == ' ' || before.back() == '('))
+        before.remove_suffix(1);
+    const bool asked = before == "help";
+    rl_completion_append_character = offered.size() == 1 && function && !asked ? '(' : '\0';
     return offered.empty() ? nullptr : rl_completion_matches(text, nextOffered);
 }
 

@@ -328,6 +328,9 @@ TEST(InteractivePrompt, TabCompletesBuiltinsFunctionsAndDefinedNames)
     terminal.enter("rang\t", "range(");
     terminal.type("0, 1) =\n");
     ASSERT_TRUE(terminal.waitFor("range(0, 1) =\r\n0\r\n1\r\n")) << terminal.seen();
+    terminal.enter("help Wind\t", "help Window");
+    terminal.type("\n");
+    ASSERT_TRUE(terminal.waitFor("\r\nWindow(w,n)\r\n")) << terminal.seen(); // no "(" after the name
     terminal.enter("myLongName := 5\n");
     terminal.enter("2 * myL\t", "myLongName");
     terminal.type(" =\n");
