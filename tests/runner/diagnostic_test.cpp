@@ -59,7 +59,7 @@ TEST(LocatedMessage, HugeLinesGiveShortMessages)
               "<stdin>:1:1: error: unexpected byte 0x00\n" + std::string(echoedLineWidth, '?') + "...\n^\n");
     EXPECT_EQ(nuls.exitCode, 2);
 
-    const std::string name(100000, 'n');
+    const std::string name(20000, 'n'); // within a Windows command line
     const ProgramOutput longName = runSigplug({"-e", "x := 1 + " + name});
     EXPECT_EQ(longName.err, "-e:1:10: error: unknown name " + std::string(64, 'n') + "...\nx := 1 + " +
                                 std::string(echoedLineWidth - 9, 'n') + "...\n         ^\n");
