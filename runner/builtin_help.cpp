@@ -41,8 +41,9 @@ constexpr HelpLine helpLines[] = {
     {"max", "max(X): the greatest of a real vector, or of each column as a row; a nan wins"},
     {"argmin", "argmin(X): the first row of the least of a real vector, or of each column as a row"},
     {"argmax", "argmax(X): the first row of the greatest of a real vector, or of each column as a row"},
-    {"plot", "plot(FILE, [X,] Y[, TITLE[, XLABEL, YLABEL[, \"NAME;NAME...\"]]]): a line chart of each column "
-             "of Y against X (or the row index), written to FILE as SVG; gives FILE"},
+    {"plot", "plot(FILE, [X,] Y[, TITLE[, XLABEL, YLABEL[, \"NAME;NAME...\"]]][, SETTING, VALUE]...): a "
+             "line chart of each column of Y against X (or the row index), written to FILE as SVG; settings "
+             "\"xlim\", [lo, hi], \"ylim\", [lo, hi], \"logx\", 1, \"logy\", 1, \"marker\", 1; gives FILE"},
     {"full", "full(X): X itself; at the prompt, full(X) = shows every row of a long result"},
     {"pi", "pi: 3.141592653589793"},
 };

@@ -54,8 +54,17 @@ Complex decibels(Complex z)
     return {10.0 * l.real(), 10.0 * l.imag()};
 }
 
-// Halves away from zero, each part on its own.
-Complex rounded(Complex z) { return {std::round(z.real()), std::round(z.imag())}; }
+// Halves away from zero. The fraction |x| - floor(|x|) is exact, so a value
+// just below a half stays below it; 64-bit mingw's round adds the half in
+// double and takes 0.49999999999999994 to 1.
+double roundedHalfAway(double x)
+{
+    const double whole = std::floor(std::fabs(x));
+    return std::copysign(std::fabs(x) - whole >= 0.5 ? whole + 1.0 : whole, x);
+}
+
+// Each part on its own.
+Complex rounded(Complex z) { return {roundedHalfAway(z.real()), roundedHalfAway(z.imag())}; }
 
 Complex sine(Complex z) { return z.imag() == 0.0 ? Complex(std::sin(z.real()), 0.0) : std::sin(z); }
 Complex cosine(Complex z) { return z.imag() == 0.0 ? Complex(std::cos(z.real()), 0.0) : std::cos(z); }
@@ -107,23 +116,27 @@ bool elementwise(std::string_view name, const std::vector<Value>& arguments, Val
     if (!expectKind(f.name, argument, argument.isMatrix(), "a number or a matrix", error))
         return false;
     const HostMatrix& m = argument.matrix();
-    // A real matrix stays real unless some element leaves the real line.
+    // A real matrix stays real unless some element leaves the real line;
+    // then what is done so far moves into a complex result.
     bool complex = !f.alwaysReal && m.isComplex();
-    std::vector<Complex> values;
-    values.reserve(static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.cols()));
-    for (int32_t c = 0; c < m.cols(); ++c)
-        for (int32_t r = 0; r < m.rows(); ++r) {
-            values.push_back(f.apply(m.at(r, c)));
-            if (!f.alwaysReal && values.back().imag() != 0.0)
-                complex = true;
-        }
     auto out = HostMatrix::create(m.rows(), m.cols(), complex);
     if (out == nullptr)
         return outOfMemory(f.name, error);
-    std::size_t k = 0;
     for (int32_t c = 0; c < m.cols(); ++c)
-        for (int32_t r = 0; r < m.rows(); ++r)
-            out->set(r, c, values[k++]);
+        for (int32_t r = 0; r < m.rows(); ++r) {
+            const Complex value = f.apply(m.at(r, c));
+            if (!complex && value.imag() != 0.0) {
+                auto wider = HostMatrix::create(m.rows(), m.cols(), true);
+                if (wider == nullptr)
+                    return outOfMemory(f.name, error);
+                for (int32_t done = 0; done <= c; ++done)
+                    for (int32_t row = 0; row < (done < c ? m.rows() : r); ++row)
+                        wider->set(row, done, out->at(row, done));
+                out = std::move(wider);
+                complex = true;
+            }
+            out->set(r, c, value);
+        }
     result = MatrixPtr(std::move(out));
     return true;
 }

@@ -3,8 +3,9 @@
 # what failed and where its log is. Source it; it defines configure, build,
 # run_tests and step.
 
-# SIGPLUG_JOBS, when set, caps the build's parallel jobs (a shared machine).
-jobs=${SIGPLUG_JOBS:-$(nproc)}
+# SIGPLUG_JOBS, when set, caps the parallel jobs (a shared machine); a
+# script may set jobs before it sources this.
+jobs=${SIGPLUG_JOBS:-${jobs:-$(nproc)}}
 
 # step LABEL LOG COMMAND...: runs COMMAND with its output in LOG and prints
 # "LABEL ... N s", or the end of LOG when it fails.

@@ -141,6 +141,9 @@ const SheetCase builtins[] = {
      "-inf\n"
      "ln(-1) = 0+3.141592653589793i\n",
      "", 0},
+    // The last element leaves the real line: every one before it keeps its value.
+    {"ElementwiseResultTurnsComplexAtItsLastElement", "sqrt([4, 9; 16, -25]) =",
+     "sqrt([4, 9; 16, -25]) =\n2+0i 3+0i\n4+0i 0+5i\n", "", 0},
     {"ExpSinCos", "exp(0) =\nexp(1) =\nsin(0) =\ncos(0) =\nexp(1i * pi) =\nsin([0, 0]) =",
      "exp(0) = 1\nexp(1) = 2.718281828459045\nsin(0) = 0\ncos(0) = 1\nexp(1i * pi) = "
      "-1+1.2246467991473532e-16i\n"
@@ -348,6 +351,9 @@ const SheetCase matrixBuiltins[] = {
      "", 0},
     {"RoundHalvesAwayFromZero", "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =",
      "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =\n3+0i -3+0i 0+0i 2-3i\n", "", 0},
+    {"RoundKeepsSignsAndWholeNumbers", "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =",
+     "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =\n-0 -0 4503599627370496 "
+     "1e+300 inf\n", "", 0},
     {"StackOfDifferentRows", "hstack([1; 2], [3])", "",
      "-e:1:1: error: hstack: rows differ: argument 1 has 2, argument 2 has 1\nhstack([1; 2], [3])\n^\n", 2},
     {"StackOfDifferentColumns", "vstack([1, 2], [3])", "",
