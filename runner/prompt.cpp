@@ -69,7 +69,7 @@ std::string overview()
            "Built-in:\n" +
            wrapped(builtins) + "The plug-in's functions:\n" + wrapped(registered) +
            "help NAME tells what NAME does, Tab completes a name, Ctrl-C cancels the line or\n"
-           "stops what runs (twice within a second ends the session); exit, quit or " +
+           "stops what runs (twice within a second ends sigplug); exit, quit or " +
            endOfInputKeys + " ends.\n";
 }
 

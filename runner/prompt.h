@@ -1,5 +1,5 @@
 // The prompt: statements typed at a terminal one a line, against one set of
-// definitions that the whole session keeps, with help, exit and quit.
+// definitions kept until the prompt ends, with help, exit and quit.
 #pragma once
 
 #include <string>

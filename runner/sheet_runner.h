@@ -10,11 +10,11 @@
 #include "runner/sheet_evaluator.h"
 
 class SheetRunner {
-  public:
-    // At the prompt a bare expression shows its value as ans = VALUE and
-    // keeps it as ans, and long matrices show their ends only unless the
-    // display is of full(...); sheets show every row, and a bare
-    // expression only evaluates.
+public:
+    // At the prompt a bare expression shows its value as ans = VALUE, the
+    // last value shown is kept as ans, and long matrices show their ends
+    // only unless the display is of full(...); sheets show every row, and
+    // a bare expression only evaluates.
     enum class Mode { Sheet, Prompt };
 
     SheetRunner(std::ostream& out, std::ostream& err, Mode mode = Mode::Sheet)
@@ -30,7 +30,7 @@ class SheetRunner {
 
     const SheetEvaluator& evaluator() const { return evaluator_; }
 
-  private:
+private:
     bool show(const Statement& statement, const Value& shown);
 
     std::ostream& out_;

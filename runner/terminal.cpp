@@ -80,8 +80,8 @@ extern "C" void onInterrupt(int)
         if (again)
             quitAsked = 1;
     } else if (again) {
-        // A call cannot be left half way: the session ends here, as by a
-        // Ctrl-C nothing catches. The terminal is as the session found it.
+        // A call cannot be left half way: sigplug ends here, as by a Ctrl-C
+        // nothing catches. The terminal is in the mode sigplug found it in.
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
@@ -278,9 +278,9 @@ void makeFoldersFor(const std::string& path)
 void saveHistory(const std::string& file)
 {
     makeFoldersFor(file);
-    // A regular file (or none yet) is replaced whole, so that a session
-    // that ends half way cannot leave it cut short; anything else, such
-    // as /dev/null, is written in place.
+    // A regular file (or none yet) is replaced whole, so that a run that
+    // ends half way cannot leave it cut short; anything else, such as
+    // /dev/null, is written in place.
     struct stat status {};
     const bool replace = ::lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode);
     const std::string written = replace ? file + ".new." + std::to_string(::getpid()) : file;

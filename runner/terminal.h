@@ -17,10 +17,10 @@ extern const char* const endOfInputKeys;
 // While one lives, Ctrl-C no longer ends the process: at the prompt it
 // cancels the line, at any other time it is noted (interruptNoted) for the
 // statement under way to be dropped once its call returns. A second Ctrl-C
-// within a second ends the session: at the prompt the reader says so, during
+// within a second ends sigplug: at the prompt the reader says so, during
 // a statement the process ends at once, as by an uncaught Ctrl-C.
 class InterruptCatcher {
-  public:
+public:
     InterruptCatcher();
     InterruptCatcher(const InterruptCatcher&) = delete;
     InterruptCatcher& operator=(const InterruptCatcher&) = delete;
@@ -36,7 +36,7 @@ struct Completion {
 using CompletionSource = std::function<std::vector<Completion>()>;
 
 class LineReader {
-  public:
+public:
     // Lines typed are kept in historyFile, the last historyLines of them,
     // read back at the start; none when it is empty.
     LineReader(std::string historyFile, CompletionSource names);
@@ -56,7 +56,7 @@ class LineReader {
 
     static constexpr int historyLines = 1000;
 
-  private:
+private:
     std::string historyFile_;
     std::string lastLine_;
 };

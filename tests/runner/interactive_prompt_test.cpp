@@ -26,7 +26,7 @@
 
 namespace {
 
-// The environment a session gets beside the test's own: a value sets the
+// The environment a run of sigplug gets beside the test's own: a value sets the
 // variable, none removes it.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
@@ -34,7 +34,7 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 const Environment noHistory = {{"SIGPLUG_HISTORY", ""}};
 
 class Terminal {
-  public:
+public:
     explicit Terminal(const Environment& environment = noHistory,
                       const std::vector<std::string>& arguments = {})
     {
@@ -99,7 +99,7 @@ class Terminal {
     }
 
     // Ctrl-C, at once, whatever the mode; unless again, more than a second
-    // after the one before, so that it does not end the session.
+    // after the one before, so that it does not end the prompt.
     void interrupt(bool again = false)
     {
         if (!again)
@@ -178,7 +178,7 @@ class Terminal {
 
     const std::string& seen() const { return seen_; }
 
-  private:
+private:
     int master_ = -1;
     pid_t child_ = -1;
     bool exited_ = false;
@@ -266,7 +266,7 @@ TEST(InteractivePrompt, HelpTellsWhatANameIs)
     EXPECT_EQ(terminal.exitStatus(), 0) << terminal.seen();
 }
 
-TEST(InteractivePrompt, ExitAndQuitEndTheSession)
+TEST(InteractivePrompt, ExitAndQuitEndThePrompt)
 {
     for (const char* command : {"exit", "quit", "  quit()  "}) {
         Terminal terminal;
@@ -295,7 +295,7 @@ TEST(InteractivePrompt, CtrlCCancelsTheLineOrDropsWhatRuns)
     terminal.interrupt();
     ASSERT_TRUE(terminal.waitFor("interrupted\r\n")) << terminal.seen();
     terminal.enter("Busy(0) + x =\n", "Busy(0) + x = 1");
-    // Twice within a second at the prompt ends the session.
+    // Twice within a second at the prompt ends it.
     ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
     terminal.interrupt();
     ASSERT_TRUE(terminal.waitFor("sigplug> ")) << terminal.seen();
@@ -303,7 +303,7 @@ TEST(InteractivePrompt, CtrlCCancelsTheLineOrDropsWhatRuns)
     EXPECT_EQ(terminal.exitStatus(), 130) << terminal.seen();
 }
 
-TEST(InteractivePrompt, ASecondCtrlCWithinASecondEndsACallAndTheSession)
+TEST(InteractivePrompt, ASecondCtrlCWithinASecondEndsACallAndSigplug)
 {
     Terminal terminal(noHistory, {"--plugin", SIGPLUG_BUSY_PLUGIN});
     ASSERT_TRUE(terminal.started());
@@ -356,7 +356,7 @@ TEST(InteractivePrompt, TypedTextKeepsItsCharacters)
     }
 }
 
-// Typed lines outlive the session, in the user's state folder unless
+// Typed lines outlive the prompt, in the user's state folder unless
 // SIGPLUG_HISTORY names the file (or, empty, turns it off).
 TEST(InteractivePrompt, HistoryIsKeptInAFile)
 {
@@ -379,7 +379,7 @@ TEST(InteractivePrompt, HistoryIsKeptInAFile)
     ASSERT_EQ(stat(dir.file("state/sigplug").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     {
-        // A new session: the line comes back, the definition does not.
+        // A new prompt: the line comes back, the definition does not.
         Terminal terminal(inStateFolder);
         terminal.enter("\x10\x10\n", "x + 1 =\r\n<stdin>:1:1: error: unknown name x"); // before "exit"
         terminal.enter("exit\n");
