@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/registered_call.h"
@@ -12,14 +13,30 @@
 #include "runner/sheet_value.h"
 
 class SheetEvaluator {
-public:
-    // Runs one statement; a display statement leaves its value in shown.
-    // False with the failure when it cannot.
+  public:
+    // Runs one statement; a display or evaluate statement leaves its value
+    // in shown. False with the failure when it cannot, or when an
+    // interrupt was noted (status interruptedStatus, "interrupted").
     bool run(const Statement& statement, Value& shown, CallFailure& failure);
 
     bool evaluate(const Expression& expression, Value& result, CallFailure& failure);
 
-private:
+    // Defines name without the checks of a statement: for the prompt's ans.
+    void define(const std::string& name, Value value)
+    {
+        definitions_.insert_or_assign(name, std::move(value));
+    }
+    const std::map<std::string, Value, std::less<>>& definitions() const { return definitions_; }
+
+    // What calls of the statements run so far warned about, each at the
+    // byte of its call; taking them empties the list.
+    struct Warning {
+        std::string message;
+        std::size_t offset = 0;
+    };
+    std::vector<Warning> takeWarnings() { return std::exchange(warnings_, {}); }
+
+  private:
     bool define(const Statement& definition, CallFailure& failure);
     bool lookUp(const Expression& name, Value& result, CallFailure& failure);
     bool call(const Expression& call, Value& result, CallFailure& failure);
@@ -33,4 +50,5 @@ private:
     std::string suggestion(std::string_view name, bool forCall) const;
 
     std::map<std::string, Value, std::less<>> definitions_;
+    std::vector<Warning> warnings_;
 };

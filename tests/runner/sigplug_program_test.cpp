@@ -1,5 +1,6 @@
 // The program around the sheet language: invocation, sources in order,
 // the function listing and help texts, and the window the runner prints.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "host/function_table.h"
+#include "runner/sheet_builtins.h"
 #include "spectral/window.h"
+#include "tests/datafiles/wave_bytes.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -21,11 +24,12 @@ const std::string usage = "usage: sigplug [--plugin PATH] [SHEET | -e TEXT | -].
                           "       sigplug [--plugin PATH] --describe NAME\n"
                           "       sigplug --help | --version\n";
 
-std::string printed(double x)
+// The shortest text that reads back to x, as std::to_chars writes it,
+// for numbers where it writes no exponent.
+std::string shortest(double x)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
 class WindowValues : public PluginTest {};
@@ -41,7 +45,7 @@ TEST_F(WindowValues, TheEightHanningValuesAsTheFunctionComputesThem)
     ASSERT_EQ(Window(result.get(), &kind, &n), Success);
     std::string expected = "W =\n";
     for (double v : result.real())
-        expected += printed(v) + "\n";
+        expected += shortest(v) + "\n";
 
     const ProgramOutput run = runSigplug({"-e", "W := Window(1, 8)", "-e", "W ="});
     EXPECT_EQ(run.out, expected);
@@ -84,29 +88,53 @@ TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
 
     const ProgramOutput unknown = runSigplug({"--describe", "window"});
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err, "sigplug: no function window\n");
+    EXPECT_EQ(unknown.err, "sigplug: no function window; did you mean Window?\n");
     EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(runSigplug({"--describe", "nothing"}).err, "sigplug: no function nothing\n");
 }
 
-TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
+// The built-ins have one line each: how they are called, what they give.
+TEST(SigplugProgram, DescribeGivesEachBuiltinItsLine)
 {
-    const std::vector<std::vector<std::string>> misuses = {
-        {"--bogus"},
-        {"-x", "sheet"},
-        {"-e"},
-        {"--describe"},
-        {"--plugin"},
-        {"--functions", "--describe", "Window"},
-        {"--functions", "-e", "1 ="},
-        {"--describe", "Window", "sheet"},
-        {"--help", "--version"},
-        {"-e", "1 =", "--version"},
+    const ProgramOutput sqrt = runSigplug({"--describe", "sqrt"});
+    EXPECT_EQ(sqrt.out, "sqrt(X): the square root, elementwise; sqrt(-4) is 0+2i\n");
+    EXPECT_EQ(sqrt.err, "");
+    EXPECT_EQ(sqrt.exitCode, 0);
+    EXPECT_EQ(runSigplug({"--describe", "pi"}).out, "pi: 3.141592653589793\n");
+
+    std::vector<std::string_view> names(builtinFunctionNames().begin(), builtinFunctionNames().end());
+    names.insert(names.end(), builtinConstantNames().begin(), builtinConstantNames().end());
+    for (std::string_view name : names) {
+        const std::string line = runSigplug({"--describe", std::string(name)}).out;
+        EXPECT_EQ(line.rfind(std::string(name) + (isBuiltinConstant(name) ? ": " : "("), 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    }
+}
+
+// What is wrong, named on the line before the usage.
+TEST(SigplugProgram, MisusedCommandLinesNameTheFaultThenPrintTheUsage)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* fault;
+    } misuses[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x", "sheet"}, "unknown option '-x'"},
+        {{"-e"}, "option '-e' needs an argument"},
+        {{"--describe"}, "option '--describe' needs an argument"},
+        {{"--plugin"}, "option '--plugin' needs an argument"},
+        {{"--functions", "--describe", "Window"}, "--functions, --describe and sheets go one at a time"},
+        {{"--functions", "-e", "1 ="}, "--functions, --describe and sheets go one at a time"},
+        {{"--describe", "Window", "sheet"}, "--functions, --describe and sheets go one at a time"},
+        {{"--help", "--version"}, "'--help' goes alone"},
+        {{"-e", "1 =", "--version"}, "'--version' goes alone"},
     };
-    for (const auto& arguments : misuses) {
-        const ProgramOutput run = runSigplug(arguments);
-        EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.err, usage) << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+    for (const auto& misuse : misuses) {
+        const ProgramOutput run = runSigplug(misuse.arguments);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.err, "sigplug: " + std::string(misuse.fault) + "\n" + usage)
+            << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(misuse.arguments);
     }
 }
 
@@ -148,7 +176,8 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
     const Case cases[] = {
         {{"good.sheet", "bad.sheet", "never.sheet"},
          "a = 1\n",
-         "bad.sheet:3:1: Window: no such window\nWindow(9, 4)\n^\n",
+         "bad.sheet:3:1: Window: no such window: w = 9; the windows are 0 (box) to 6 (flattop)\n"
+         "Window(9, 4)\n^\n",
          1},
         {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
          "a = 1\na = 1\n",
@@ -195,7 +224,8 @@ TEST(SigplugProgram, StandardInputIsASheet)
     EXPECT_EQ(alone.err, "");
     EXPECT_EQ(alone.exitCode, 0);
 
-    const ProgramOutput among = runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
+    const ProgramOutput among =
+        runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
     EXPECT_EQ(among.out, "x = 3\n");
     EXPECT_EQ(among.err, "<stdin>:3:1: error: unknown name Windw; did you mean Window?\nWindw\n^\n");
     EXPECT_EQ(among.exitCode, 2);
@@ -224,5 +254,56 @@ TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
         const ProgramOutput run = runProgram({"/bin/sh", "-c", command});
         EXPECT_EQ(run.err, "sigplug: cannot write the output\n") << arguments;
         EXPECT_EQ(run.exitCode, 2) << arguments;
+    }
+}
+
+// The plug-in's note of each call, as the program shows it: after the
+// registered message what the code meant, and warnings about results of
+// calls that succeeded.
+TEST(SigplugProgram, CodesAreExplainedAndResultsWarnedAbout)
+{
+    TempDir dir;
+    writeFileBytes(dir.file("sig.raw"), std::vector<unsigned char>(40, 1));
+    writeFileBytes(dir.file("held.raw"), std::vector<unsigned char>(40, 1));
+    writeFileBytes(dir.file("held.tmp"), {});
+    // A 24-bit WAVE file as sox writes it: format 0xFFFE, the sample format in its extension.
+    writeFileBytes(dir.file("sox.wav"), waveFile({formatChunk(0xFFFE, 2, 48000, 24, 24), {"data", Bytes(12, 0)}}));
+    const struct {
+        const char* sheet;
+        const char* err;
+        int exitCode;
+    } cases[] = {
+        {"Window(1, -3)", "-e:1:1: Window: insufficient memory: n = -3; n must be at least 1\nWindow(1, -3)\n^\n", 1},
+        {"Butterworth([1; 2; 3], 0, 0.1, 1)",
+         "-e:1:1: Butterworth: interrupted: N = 0 stages; N must be at least 1\nButterworth([1; 2; 3], 0, 0.1, "
+         "1)\n^\n",
+         1},
+        {"Resample([1; 2; 3; 4], 0, 0, 1)",
+         "-e:1:1: Resample: wrong array size: dX = 0; the spacing dX must be positive and finite\n"
+         "Resample([1; 2; 3; 4], 0, 0, 1)\n^\n",
+         1},
+        {"Decimate(\"sig.raw\", 0, 1)",
+         "-e:1:1: Decimate: D and C must be >1: D = 0; D must be at least 1 (points skipped per sample)\n"
+         "Decimate(\"sig.raw\", 0, 1)\n^\n",
+         1},
+        {"Decimate(\"held.raw\", 1, 1)",
+         "-e:1:1: Decimate: error opening file \"held.tmp\": File exists\nDecimate(\"held.raw\", 1, 1)\n^\n", 1},
+        {"ReadWavDat(\"sox.wav\", ReadWavHdr(\"sox.wav\"))",
+         "-e:1:1: ReadWavDat: data is not in PCM format: hdr gives format tag 0xFFFE (extensible) and 24 bits per "
+         "sample; only tag 1 (PCM) of 8 or 16 bits is read\nReadWavDat(\"sox.wav\", ReadWavHdr(\"sox.wav\"))\n^\n",
+         1},
+        {"p := PSD(range(1, 64), 1, 0, 32, 1)",
+         "-e:1:6: warning: PSD: 32 of 32 values are NaN (d = 0 segments?)\np := PSD(range(1, 64), 1, 0, 32, 1)\n"
+         "     ^\n",
+         0},
+        {"y := MakeFilter(range(1, 64), 2, 0, 3, 4, 0.15, 0.1)",
+         "-e:1:6: warning: MakeFilter: the filter is unstable: a pole has |z| = 1.17\n"
+         "y := MakeFilter(range(1, 64), 2, 0, 3, 4, 0.15, 0.1)\n     ^\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutput run = runSigplug({"-e", c.sheet}, dir.path());
+        EXPECT_EQ(run.err, c.err) << c.sheet;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.sheet;
     }
 }

@@ -20,6 +20,8 @@ RULES = [
             "with CR LF on Windows, as it does in MakeFilter's logs")),
     ("DataFilesSheet.WritesAndReadsBackThroughTheRunner", dict(files={"*.txt": TEXT},
         why="WriteStr writes a text file")),
+    ("SigplugProgram.CodesAreExplainedAndResultsWarnedAbout", dict(files={"filt*.txt": TEXT},
+        why="MakeFilter writes its logs as text files")),
     ("Demo.DoesTheWholeJobInItsOwnFolder", dict(
         stdout=numbers(1e-13),
         files={"filt*.txt": TEXT, "spectra.txt": text_numbers(1e-13), "*.svg": numbers(1e-13)},
