@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "runner/diagnostic.h"
-#include "runner/interruption.h"
-#include "runner/sheet_parser.h"
-#include "runner/value_display.h"
+#include "runner/display/value_display.h"
+#include "runner/language/diagnostic.h"
+#include "runner/language/interruption.h"
+#include "runner/language/sheet_parser.h"
 
 namespace {
 

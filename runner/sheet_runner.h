@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "runner/sheet_evaluator.h"
+#include "runner/language/sheet_evaluator.h"
 
 class SheetRunner {
 public:

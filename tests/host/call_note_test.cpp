@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/call_note.h"
-#include "runner/registered_call.h"
+#include "runner/host_side/registered_call.h"
 #include "runner/sheet_runner.h"
 #include "tests/datafiles/wave_bytes.h"
 #include "tests/support/plugin_test.h"

@@ -1,7 +1,7 @@
 // Located messages: the line echoed whole when short, else the stretch
 // around the caret with "..." where it was cut, the caret under the byte
 // it names; names and messages inside bounded.
-#include "runner/diagnostic.h"
+#include "runner/language/diagnostic.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "runner/plugin_loader.h"
+#include "runner/host_side/plugin_loader.h"
 
 #include <array>
 #include <vector>

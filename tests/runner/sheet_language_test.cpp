@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/diagnostic.h"
-#include "runner/sheet_parser.h"
+#include "runner/language/diagnostic.h"
+#include "runner/language/sheet_parser.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/sheet_plot.h"
+#include "runner/display/sheet_plot.h"
+#include "runner/display/svg_plot.h"
 #include "runner/sheet_runner.h"
-#include "runner/svg_plot.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

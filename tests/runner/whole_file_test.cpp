@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "runner/whole_file.h"
+#include "runner/display/whole_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/small_device.h"
 #include "tests/support/temp_dir.h"
