@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "runner/display/svg_plot.h"
-#include "runner/display/value_display.h"
 #include "runner/display/whole_file.h"
 #include "runner/language/builtin_support.h"
 #include "runner/language/name_suggestion.h"
+#include "runner/language/value_text.h"
 
 namespace {
 

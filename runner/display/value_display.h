@@ -1,5 +1,6 @@
-// How the runner prints values: numbers in the shortest text that reads
-// back to the same double, nan never signed, complex numbers as a+bi.
+// How the runner shows the value of a display statement: a scalar or a
+// string on the line of its text, a matrix a row a line, at the prompt
+// with the ends of a long one only.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,6 @@
 #include <string_view>
 
 #include "runner/language/sheet_value.h"
-
-std::string formatReal(double x);
-// a+bi always.
-std::string formatComplex(Complex z);
-// The real part alone when the imaginary part is 0, else a+bi.
-std::string formatScalar(Complex z);
-// A string between double quotes with \" \\ \n \t escaped.
-std::string quoteString(std::string_view text);
 
 // How much of a matrix a display shows: every element, or, at the prompt,
 // of a long one the first and last rows (and of a wide one the first and

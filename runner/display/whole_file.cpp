@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "runner/display/value_display.h"
 #include "runner/display/whole_file_system.h"
+#include "runner/language/value_text.h"
 
 namespace {
 

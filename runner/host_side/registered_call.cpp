@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "host/error_code.h"
-#include "runner/display/value_display.h"
 #include "runner/host_side/result_warnings.h"
+#include "runner/language/value_text.h"
 #include "standin_host/standin_host.h"
 
 namespace {

@@ -3,26 +3,16 @@
 // called through the all-pointer type of its arity.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <cstddef>
 #include <vector>
 
 #include "host/host_interface.h"
 #include "host/testing_hooks.h"
+#include "runner/language/outside_calls.h"
 #include "runner/language/sheet_value.h"
-
-struct CallFailure {
-    int exitStatus = 2;     // 1: the function returned an error code; 2: the call could not be made
-    std::string message;    // "NAME: MESSAGE" or "error: ..."
-    std::size_t offset = 0; // the byte of the line it concerns
-};
 
 // The argument count alone, checked before the arguments are evaluated.
 bool checkArgumentCount(const FunctionInfo& info, std::size_t count, CallFailure& failure);
-
-// What a call that succeeded says about its result, "NAME: TEXT" each:
-// the plug-in's warning, and NaN or infinite values it made.
-using CallWarnings = std::vector<std::string>;
 
 // Checks the arguments' kinds against the registration, then calls.
 bool callRegistered(const FunctionInfo& info, const std::vector<Value>& arguments, Value& result,

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "runner/display/sheet_plot.h"
 #include "runner/language/builtin_support.h"
 #include "runner/language/sheet_reductions.h"
 
@@ -348,29 +347,31 @@ struct BuiltinFunction {
 };
 
 // The functions beside the elementwise ones, which call elementwise().
+// plot has no call here: the display draws it.
 constexpr BuiltinFunction otherFunctions[] = {
     {"str2vec", str2vec},   {"vec2str", vec2str},      {"rows", dimension},       {"cols", dimension},
     {"col", column},        {"range", range},          {"transpose", transpose},  {"hstack", stack},
     {"vstack", stack},      {"sum", reduceColumns},    {"mean", reduceColumns},   {"min", reduceColumns},
-    {"max", reduceColumns}, {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", plotToFile},
+    {"max", reduceColumns}, {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", nullptr},
     {"full", full},
 };
 
 constexpr std::string_view constantNames[] = {"pi"};
 
-BuiltinCall findBuiltin(std::string_view name)
+const BuiltinFunction* findOther(std::string_view name)
 {
-    if (findElementwise(name) != nullptr)
-        return elementwise;
     for (const auto& f : otherFunctions)
         if (f.name == name)
-            return f.call;
+            return &f;
     return nullptr;
 }
 
 } // namespace
 
-bool isBuiltinFunction(std::string_view name) { return findBuiltin(name) != nullptr; }
+bool isBuiltinFunction(std::string_view name)
+{
+    return findElementwise(name) != nullptr || findOther(name) != nullptr;
+}
 
 bool isBuiltinConstant(std::string_view name)
 {
@@ -396,8 +397,11 @@ std::span<const std::string_view> builtinConstantNames() { return constantNames;
 
 Value builtinConstant(std::string_view) { return Complex(std::numbers::pi, 0.0); }
 
-bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
-                 std::string& error)
+bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error,
+                 BuiltinCall plot)
 {
-    return findBuiltin(name)(name, arguments, result, error);
+    if (findElementwise(name) != nullptr)
+        return elementwise(name, arguments, result, error);
+    const BuiltinCall own = findOther(name)->call;
+    return (own != nullptr ? own : plot)(name, arguments, result, error);
 }

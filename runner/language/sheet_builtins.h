@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/language/builtin_support.h"
 #include "runner/language/sheet_value.h"
 
 // The longest column range() builds.
@@ -24,6 +25,7 @@ Value builtinConstant(std::string_view name);
 
 // Calls the built-in function name; false with a message in error (which
 // names the function) for a wrong count or kind of argument or a value
-// outside what the function accepts.
-bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result,
-                 std::string& error);
+// outside what the function accepts. plot, a built-in that the display
+// draws, goes to the plot given.
+bool callBuiltin(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error,
+                 BuiltinCall plot);

@@ -138,7 +138,7 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
             return error("unknown function " + abbreviated(name) + suggestion(name, true), call.offset,
                          failure);
         }
-        if (!checkArgumentCount(*registered, call.operands.size(), failure)) {
+        if (!outside_.checkArgumentCount(*registered, call.operands.size(), failure)) {
             failure.offset = call.offset;
             return false;
         }
@@ -149,7 +149,7 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
             return false;
     if (registered != nullptr) {
         CallWarnings warnings;
-        const bool called = callRegistered(*registered, arguments, result, failure, warnings);
+        const bool called = outside_.callRegistered(*registered, arguments, result, failure, warnings);
         for (std::string& warning : warnings)
             warnings_.push_back({std::move(warning), call.offset});
         if (called)
@@ -159,7 +159,7 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
     }
     std::string message;
     try {
-        if (!callBuiltin(name, arguments, result, message))
+        if (!callBuiltin(name, arguments, result, message, outside_.plot))
             return error(message, call.offset, failure);
     } catch (const std::bad_alloc&) {
         return error(name + ": out of memory", call.offset, failure);

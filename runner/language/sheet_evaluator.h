@@ -1,5 +1,6 @@
 // Evaluates statements against one set of definitions that lives across
-// every sheet of a run.
+// every sheet of a run; registered functions and plot are called through
+// what the program gives it.
 #pragma once
 
 #include <map>
@@ -8,12 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "runner/host_side/registered_call.h"
+#include "runner/language/outside_calls.h"
 #include "runner/language/sheet_parser.h"
 #include "runner/language/sheet_value.h"
 
 class SheetEvaluator {
   public:
+    explicit SheetEvaluator(const OutsideCalls& outside) : outside_(outside) {}
+
     // Runs one statement; a display or evaluate statement leaves its value
     // in shown. False with the failure when it cannot, or when an
     // interrupt was noted (status interruptedStatus, "interrupted").
@@ -49,6 +52,7 @@ class SheetEvaluator {
     // functions first for a call, defined names first otherwise.
     std::string suggestion(std::string_view name, bool forCall) const;
 
+    OutsideCalls outside_;
     std::map<std::string, Value, std::less<>> definitions_;
     std::vector<Warning> warnings_;
 };

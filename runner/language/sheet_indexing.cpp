@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runner/display/value_display.h"
+#include "runner/language/value_text.h"
 
 namespace {
 
