@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "elementary/elementary.h"
+
 namespace {
 
 // The picture and the frame of the plotting area, in pixels.
@@ -218,7 +220,7 @@ AxisTicks roundTicks(double lo, double hi, int aim)
         hi = middle + half;
     }
     const double raw = (hi - lo) / aim;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double magnitude = elementary::exp10(std::floor(elementary::log10(raw)));
     const double f = raw / magnitude;
     const double step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * magnitude;
     const double first = std::floor(lo / step);
@@ -233,7 +235,7 @@ AxisTicks roundTicks(double lo, double hi, int aim)
 std::string tickLabel(double value, const AxisTicks& ticks)
 {
     char buffer[48];
-    const int stepExponent = static_cast<int>(std::floor(std::log10(ticks.step) + 1e-9));
+    const int stepExponent = static_cast<int>(std::floor(elementary::log10(ticks.step) + 1e-9));
     const double largest = std::max(std::fabs(ticks.first), std::fabs(ticks.last()));
     if (largest >= 1e-4 && largest < 1e6 && stepExponent >= -6) {
         // Zero as its neighbours are written, never "-0.0".
@@ -243,7 +245,7 @@ std::string tickLabel(double value, const AxisTicks& ticks)
     }
     if (std::fabs(value) < ticks.step * 1e-9)
         return "0";
-    const int largestExponent = static_cast<int>(std::floor(std::log10(largest)));
+    const int largestExponent = static_cast<int>(std::floor(elementary::log10(largest)));
     std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(largestExponent - stepExponent, 0, 16), value);
     return buffer;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "elementary/elementary.h"
 #include "host/workspace.h"
 
 namespace {
@@ -584,7 +585,7 @@ void fillRootTable(FftWorkspace& s, int32_t r, double pi)
     if (r < 2)
         return;
     const double theta = (pi + pi) / r;
-    const double c = std::cos(theta), sn = -std::sin(theta);
+    const double c = elementary::cos(theta), sn = -elementary::sin(theta);
     s.trigRe[1] = c;
     s.trigIm[1] = sn;
     for (int32_t j = 2; j < r; ++j) {
@@ -782,7 +783,7 @@ namespace {
 void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const double* xIm, double* yRe,
                double* yIm)
 {
-    const double pi = 4.0 * std::atan(1.0);
+    const double pi = 4.0 * elementary::atan(1.0);
     // The reversal feeds a dedicated first pass directly; before a generic
     // one it runs on its own.
     int32_t first = 1;
@@ -807,8 +808,8 @@ void runPasses(const FftPlan& plan, FftWorkspace& work, const double* xRe, const
         double stepRe = 1.0, stepIm = 0.0;
         if (spanP > 1) {
             const double omega = (pi + pi) / static_cast<double>(spanP * r);
-            stepRe = std::cos(omega);
-            stepIm = -std::sin(omega);
+            stepRe = elementary::cos(omega);
+            stepIm = -elementary::sin(omega);
         }
         switch (r) {
         case 2: dedicatedPass<2, butterfly2<double>>(yRe, yIm, spanP, groups, stepRe, stepIm); break;
