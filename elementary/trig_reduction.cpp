@@ -12,8 +12,9 @@ namespace elementary {
 // k = nearest(x 2/pi) (|k| < 2^19); x - k C1 is exact (Sterbenz) and so are
 // the products k C1, k C2, k C3; each subtraction is carried as an exact
 // double-double, and the last piece's product and the sums' lowest parts
-// leave an error below k 2^-156 + 2^-106 |r|. Over the doubles below 2^19,
-// |r| > 2^-60, so the relative error stays below 2^-100.
+// leave an error below k 2^-138 + 2^-106 |r|. Over the doubles below 2^19,
+// |r| > 2^-61 (the doubles nearest each multiple of pi/2 show it), so the
+// relative error stays below 2^-85.
 ReducedArgument reduceCodyWaite(double x)
 {
     const double* c = tables::piOver2Pieces;

@@ -12,7 +12,7 @@ constexpr double codyWaiteLimit = 0x1p19;
 
 struct ReducedArgument {
     int quadrant;   // 0..3
-    DoubleDouble r; // relative error below 2^-100
+    DoubleDouble r; // relative error below 2^-85 (Cody-Waite), 2^-100 (Payne-Hanek)
 };
 
 // For finite x with |x| < codyWaiteLimit.
