@@ -53,10 +53,13 @@ bool pairDomain(double y, double x, int gap)
     return std::isfinite(a) && b > 0 && a < std::ldexp(b, gap);
 }
 bool fastAtan2(double y, double x) { return pairDomain(y, x, 899) && decides(d::atan2Fast(y, x), 0x1.1p-66); }
+// Pairs further apart than 2^60 give the larger magnitude at once.
 bool fastHypot(double y, double x)
 {
-    return pairDomain(y, x, 60) && std::fmax(std::fabs(x), std::fabs(y)) > 0x1p-1020 &&
-           decides(d::hypotFast(std::fmax(std::fabs(x), std::fabs(y)), std::fmin(std::fabs(x), std::fabs(y))).v, 0x1p-98);
+    const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
+    if (!pairDomain(y, x, 60))
+        return true;
+    return a > 0x1p-1020 && decides(d::hypotFast(a, b).v, 0x1p-98);
 }
 
 struct Unary {
@@ -95,8 +98,12 @@ struct Hard {
     double distance, y, x;
 };
 
-void keep(std::vector<Hard>& hardest, Hard h)
+// Exact results and ties (distance 0) are cases of their own, and results
+// below the normal range round on another grid: neither is listed.
+void keep(std::vector<Hard>& hardest, Hard h, double result)
 {
+    if (!(h.distance > 0) || !(std::fabs(result) >= 0x1p-1022))
+        return;
     hardest.push_back(h);
     std::sort(hardest.begin(), hardest.end(), [](const Hard& a, const Hard& b) { return a.distance < b.distance; });
     if (hardest.size() > 4)
@@ -126,7 +133,7 @@ int main(int argc, char** argv)
             for (double x : xs)
                 if (std::isfinite(x) && !f.fast(x) && !std::isnan(f.ours(x))) {
                     ++slow;
-                    keep(hardest, {oracle::distanceToMidpoint(f.mpfr, x), 0, x});
+                    keep(hardest, {oracle::distanceToMidpoint(f.mpfr, x), 0, x}, f.ours(x));
                 }
         }
     }
@@ -139,7 +146,8 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < p.xs.size(); ++i)
                 if (!f.fast(p.ys[i], p.xs[i]) && std::isfinite(f.ours(p.ys[i], p.xs[i]))) {
                     ++slow;
-                    keep(hardest, {oracle::distanceToMidpoint(f.mpfr, p.ys[i], p.xs[i]), p.ys[i], p.xs[i]});
+                    keep(hardest, {oracle::distanceToMidpoint(f.mpfr, p.ys[i], p.xs[i]), p.ys[i], p.xs[i]},
+                         f.ours(p.ys[i], p.xs[i]));
                 }
         }
     }
