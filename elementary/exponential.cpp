@@ -33,14 +33,43 @@ ScaledDoubleDouble expKernel(DoubleDouble r, int64_t k)
     return {fastTwoSum(s.hi, lo), static_cast<int>(k >> 7)};
 }
 
+// The quick first try (exp10's reduction adds 2^-60.5 more): e^r - 1 = r + r^2 (1/2 + ... + r^4/720) in doubles
+// (the rest below 2^-72), within 2^-60.5 of itself times |r|;
+// v = T + T (e^r - 1), its product rounded once: within 2^-59.5 in all.
+ScaledDoubleDouble expQuickKernel(double r, int64_t k)
+{
+    const double q = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+    const DoubleDouble& t = tables::exp2Over128[k & 127];
+    const DoubleDouble s = fastTwoSum(t.hi, t.hi * q);
+    return {{s.hi, s.lo + (t.lo + t.lo * q)}, static_cast<int>(k >> 7)};
+}
+
 } // namespace
+
+ScaledDoubleDouble expQuick(double x)
+{
+    const double* c = tables::ln2Over128Pieces;
+    const double k = nearestInteger(x * 0x1.71547652b82fep+7);
+    return expQuickKernel((x - k * c[0]) - k * (c[1] + c[2]), static_cast<int64_t>(k));
+}
+
+ScaledDoubleDouble exp10Quick(double x)
+{
+    const double* c = tables::log10Of2Over128Pieces;
+    const double k = nearestInteger(x * 0x1.a934f0979a371p+8);
+    const double a = x - k * c[0];
+    const double b = k * c[1];
+    // (a - b) ln10 with a - b carried as a pair: the product rounded once.
+    const double r = (a - b) * tables::ln10.hi + ((a - b) * tables::ln10.lo - k * c[2] * tables::ln10.hi);
+    return expQuickKernel(r, static_cast<int64_t>(k));
+}
 
 // k = nearest(x 128/ln2), |k| < 2^17; x - k C1 is exact (Sterbenz), k C1
 // and k C2 are exact, and k C3 adds below 2^-120.
 ScaledDoubleDouble expFast(double x)
 {
     const double* c = tables::ln2Over128Pieces;
-    const double k = std::floor(x * 0x1.71547652b82fep+7 + 0.5);
+    const double k = nearestInteger(x * 0x1.71547652b82fep+7);
     const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
     return expKernel({a.hi, a.lo - k * c[2]}, static_cast<int64_t>(k));
 }
@@ -48,7 +77,7 @@ ScaledDoubleDouble expFast(double x)
 ScaledDoubleDouble exp10Fast(double x)
 {
     const double* c = tables::log10Of2Over128Pieces;
-    const double k = std::floor(x * 0x1.a934f0979a371p+8 + 0.5);
+    const double k = nearestInteger(x * 0x1.a934f0979a371p+8);
     const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
     const DoubleDouble r = mul(DoubleDouble{a.hi, a.lo - k * c[2]}, tables::ln10);
     return expKernel(r, static_cast<int64_t>(k));
@@ -59,7 +88,7 @@ namespace {
 // e^y for a fixed-point y: y = k ln2 + r, |r| <= 0.35.
 double expOfFixed(const Fixed& y, double approximate)
 {
-    const double k = std::floor(approximate * 0x1.71547652b82fep+0 + 0.5);
+    const double k = nearestInteger(approximate * 0x1.71547652b82fep+0);
     Fixed kLn2 = multiply(accurate::ln2(), static_cast<uint32_t>(std::fabs(k)));
     if (k < 0)
         kLn2 = negated(kLn2);
@@ -82,11 +111,18 @@ namespace {
 
 // Results from 2^-1021 to 2^1023 come from the fast path; the rest, near
 // the limits, from the accurate one.
-double finish(detail::ScaledDoubleDouble s, double x, double (*accurate)(double))
+double finish(double x, detail::ScaledDoubleDouble (*quick)(double), double quickBound,
+              detail::ScaledDoubleDouble (*fast)(double), double (*accurate)(double))
 {
     double r;
-    if (s.k >= -1021 && s.k <= 1022 && roundsSurely(s.v, 0x1.1p-67, r))
-        return r * powerOfTwo(s.k);
+    const detail::ScaledDoubleDouble q = quick(x);
+    if (q.k >= -1021 && q.k <= 1022) {
+        if (roundsSurely(q.v, quickBound, r))
+            return r * powerOfTwo(q.k);
+        const detail::ScaledDoubleDouble s = fast(x);
+        if (roundsSurely(s.v, 0x1.1p-67, r))
+            return r * powerOfTwo(s.k);
+    }
     return accurate(x);
 }
 
@@ -98,7 +134,7 @@ double exp(double x)
         return x != x ? x + x : 0.0;
     if (x > 710.0)
         return x * 0x1p1023; // inf, and inf stays inf
-    return finish(detail::expFast(x), x, detail::expAccurate);
+    return finish(x, detail::expQuick, 0x1p-59, detail::expFast, detail::expAccurate);
 }
 
 double exp10(double x)
@@ -116,7 +152,7 @@ double exp10(double x)
                                static_cast<double>(static_cast<uint32_t>(five));
         return rounded * powerOfTwo(static_cast<int>(x));
     }
-    return finish(detail::exp10Fast(x), x, detail::exp10Accurate);
+    return finish(x, detail::exp10Quick, 0x1p-58, detail::exp10Fast, detail::exp10Accurate);
 }
 
 } // namespace elementary

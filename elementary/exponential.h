@@ -15,6 +15,10 @@ constexpr double expFastBound = 0x1p-67;
 // For |x| <= 746 (exp) and |x| <= 324 (exp10).
 ScaledDoubleDouble expFast(double x);
 ScaledDoubleDouble exp10Fast(double x);
+// The quick first try, within expQuickBound (exp10: twice that).
+constexpr double expQuickBound = 0x1p-59;
+ScaledDoubleDouble expQuick(double x);
+ScaledDoubleDouble exp10Quick(double x);
 // The accurate paths, for every finite x in those ranges.
 double expAccurate(double x);
 double exp10Accurate(double x);

@@ -69,7 +69,7 @@ namespace {
 double hyperbolicAccurate(double x, bool sinh)
 {
     const double ax = std::fabs(x);
-    const double k = std::floor(ax * 0x1.71547652b82fep+0 + 0.5);
+    const double k = nearestInteger(ax * 0x1.71547652b82fep+0);
     const Fixed e = accurate::exp(subtract(fixedFromDouble(ax), multiply(accurate::ln2(), static_cast<uint32_t>(k))));
     const ScaledFixed inverse = divide(fixedFromInteger(1), e);
     const int shift = 2 * static_cast<int>(k) - inverse.scale;

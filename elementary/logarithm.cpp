@@ -43,27 +43,43 @@ Decomposed decompose(double x)
     return {e, m, bin};
 }
 
+// t = m c - 1 exactly: m = mh + ml with mh of 44 bits and ml of 9, so that
+// mh c and ml c are exact (c has 9 bits), mh c - 1 is exact (Sterbenz),
+// and their sum, a multiple of 2^-61 below 2^-8, is a double.
+double reducedArgument(const Decomposed& d, double c)
+{
+    const double mh = std::bit_cast<double>(std::bit_cast<uint64_t>(d.m) & ~((uint64_t{1} << 9) - 1));
+    return (mh * c - 1.0) + (d.m - mh) * c;
+}
+
 // The natural logarithm's parts: e, and log m = -log c + log(1 + t) as hi + lo.
-// m = mh + ml with mh of 26 bits and ml of 27: mh c and ml c are exact (c
-// has 20 bits), mh c - 1 is exact (Sterbenz), so t = th + tl exactly.
 // log(1 + t) = t - t^2/2 + t^3 P(t), P to t^7 (the rest below 2^-83 |t|);
 // t^2 is exact; t^3 P is within 2^-51 of itself, so within 2^-68.6 |t|;
 // the sums add below 2^-70 of the result.
 DoubleDouble logOfSignificand(const Decomposed& d, double eHi, double eLo)
 {
     const tables::LogBin& b = tables::logBins[d.bin];
-    const double mh = std::bit_cast<double>(std::bit_cast<uint64_t>(d.m) & ~((uint64_t{1} << 27) - 1));
-    const double ml = d.m - mh;
-    const DoubleDouble t = twoSum(mh * b.c - 1.0, ml * b.c);
-    const DoubleDouble t2 = twoProduct(t.hi, t.hi);
-    const double u = t.hi;
+    const double u = reducedArgument(d, b.c);
+    const DoubleDouble t2 = twoProduct(u, u);
     const double p = u * t2.hi *
                      (1.0 / 3 - u * (0.25 - u * (0.2 - u * (1.0 / 6 - u * (1.0 / 7 - u * (0.125 - u * (1.0 / 9 - u * 0.1)))))));
-    const DoubleDouble h1 = twoSum(eHi, b.minusLogHi);
-    const DoubleDouble h2 = twoSum(h1.hi, t.hi);
+    const double h1 = eHi + b.minusLogHi; // exact: both on the grid of 2^-42
+    const DoubleDouble h2 = fastTwoSum(h1, u);
     const DoubleDouble h3 = twoSum(h2.hi, -0.5 * t2.hi);
-    const double lo = h1.lo + h2.lo + h3.lo + b.minusLogLo + eLo + (t.lo - 0.5 * t2.lo - u * t.lo + p);
+    const double lo = h2.lo + h3.lo + b.minusLogLo + eLo + (p - 0.5 * t2.lo);
     return fastTwoSum(h3.hi, lo);
+}
+
+// The quick first try: log(1 + t) = t + t^2 (-1/2 + t/3 - ... - t^6/8) in
+// doubles (the rest below 2^-67 |t|), its roundings within 2^-51.4 of t^2/2:
+// hi + lo within 2^-60 of log x.
+DoubleDouble logQuick(const Decomposed& d, double eHi, double eLo)
+{
+    const tables::LogBin& b = tables::logBins[d.bin];
+    const double u = reducedArgument(d, b.c);
+    const double q = u * u * (-0.5 + u * (1.0 / 3 - u * (0.25 - u * (0.2 - u * (1.0 / 6 - u * (1.0 / 7 - u * 0.125))))));
+    const DoubleDouble h = fastTwoSum(eHi + b.minusLogHi, u);
+    return {h.hi, h.lo + (b.minusLogLo + eLo + q)};
 }
 
 // log m for the accurate paths, m from the decomposition.
@@ -76,6 +92,24 @@ Fixed logOfFixed(const Decomposed& d)
 }
 
 } // namespace
+
+DoubleDouble logQuick(double x)
+{
+    const Decomposed d = decompose(x);
+    const double* c = tables::ln2Pieces;
+    return logQuick(d, d.e * c[0], d.e * c[1]);
+}
+
+DoubleDouble log10Quick(double x)
+{
+    const Decomposed d = decompose(x);
+    const double* c = tables::log10Of2Pieces;
+    const DoubleDouble n = logQuick(d, 0.0, 0.0);
+    // times 1/ln10 with the product's error kept, then e log10(2).
+    const DoubleDouble l = mul(n, tables::inverseLn10);
+    const DoubleDouble s = fastTwoSum(d.e * c[0], l.hi);
+    return {s.hi, s.lo + l.lo + d.e * c[1]};
+}
 
 DoubleDouble logFast(double x)
 {
@@ -130,7 +164,7 @@ double log(double x)
     double r;
     if (special(x, r))
         return r;
-    if (roundsSurely(detail::logFast(x), 0x1.1p-67, r))
+    if (roundsSurely(detail::logQuick(x), 0x1p-59, r) || roundsSurely(detail::logFast(x), 0x1.1p-67, r))
         return r;
     return detail::logAccurate(x);
 }
@@ -140,7 +174,7 @@ double log10(double x)
     double r;
     if (special(x, r))
         return r;
-    if (roundsSurely(detail::log10Fast(x), 0x1.1p-66, r))
+    if (roundsSurely(detail::log10Quick(x), 0x1p-58, r) || roundsSurely(detail::log10Fast(x), 0x1.1p-66, r))
         return r;
     return detail::log10Accurate(x);
 }

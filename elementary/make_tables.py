@@ -198,8 +198,11 @@ emit("};")
 emit("")
 
 # log: 256 bins of the significand m1 in [1, 2) by its top 8 bits; from bin 106
-# on (m1 >= 1.4140625) the significand is taken as m = m1 / 2. c is near 1/m
-# with 20 significant bits, exactly 1 in the two bins beside 1.
+# on (m1 >= 1.4140625) the significand is taken as m = m1 / 2. c is near 1/m,
+# a multiple of 2^-9 below 1 and of 2^-8 above (9 bits at most), exactly 1 in
+# the two bins beside 1: m c - 1 is then a multiple of 2^-61 below 2^-8 in
+# magnitude, a double. -log c is split at 2^-42 (e ln2hi + hi is exact) and
+# the rest.
 emit("const LogBin logBins[256] = {")
 worst = Fraction(0)
 for i in range(256):
@@ -210,14 +213,19 @@ for i in range(256):
         c = Fraction(1)
     else:
         centre = (lo_m + hi_m) / 2
-        scale = 20 if centre >= 1 else 19
-        c = Fraction(round(Fraction(1 << scale) / centre), 1 << scale)
-    worst = max(worst, abs(lo_m * c - 1), abs(hi_m * c - 1))
+        grid = 512 if centre >= 1 else 256
+        c = Fraction(round(Fraction(grid) / centre), grid)
+        assert c.denominator in (1, 2, 4, 8, 16, 32, 64, 128, 256, 512)
+    last = hi_m - Fraction(1, 1 << 53)  # the bin is open above
+    worst = max(worst, abs(lo_m * c - 1), abs(last * c - 1))
     minus_log = -log_fraction(c)
-    hi, lo = double_double(minus_log)
+    grid42 = ONE >> 42
+    hi = to_double((minus_log + grid42 // 2) // grid42 * grid42) if minus_log >= 0 else \
+        -to_double((-minus_log + grid42 // 2) // grid42 * grid42)
+    lo = to_double(minus_log - exact(hi))
     emit(f"    {{{hexd(float(c))}, {hexd(hi)}, {hexd(lo)}}},")
 emit("};")
-assert worst <= Fraction(1, 256), float(worst)
+assert worst < Fraction(1, 256), float(worst)
 emit(f"// max |m c - 1| over the bins: {float(worst):.6g}")
 emit("")
 

@@ -21,6 +21,13 @@ inline bool roundsSurely(DoubleDouble v, double bound, double& result)
     return true;
 }
 
+// The integer nearest x (ties to even), for |x| < 2^51, from IEEE additions alone.
+inline double nearestInteger(double x)
+{
+    constexpr double shifter = 0x1.8p52;
+    return (x + shifter) - shifter;
+}
+
 // 2^e for -1022 <= e <= 1023.
 inline double powerOfTwo(int e)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "elementary/accurate_path.h"
+#include "elementary/rounding_test.h"
 #include "elementary/tables.h"
 
 namespace elementary {
@@ -18,7 +19,7 @@ namespace elementary {
 ReducedArgument reduceCodyWaite(double x)
 {
     const double* c = tables::piOver2Pieces;
-    const double k = std::floor(x * tables::twoOverPi.hi + 0.5);
+    const double k = nearestInteger(x * tables::twoOverPi.hi);
     const double a = x - k * c[0];
     const DoubleDouble b = twoSum(a, -(k * c[1]));
     const DoubleDouble d = twoSum(b.hi, -(k * c[2]));

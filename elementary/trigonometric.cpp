@@ -61,13 +61,41 @@ SinCosPair sinCosOfReduced(DoubleDouble r)
 
 DoubleDouble neg(DoubleDouble a) { return {-a.hi, -a.lo}; }
 
+// The quick first try at sin r or cos r: one exact product, S t or C t, the
+// rest in doubles. cos t - 1 to t^4 and sin t - t to t^5 leave 2^-63.5 and
+// 2^-75; with their roundings, within 2^-62 relative.
+DoubleDouble sinOrCosQuick(DoubleDouble r, bool cosine)
+{
+    const bool negative = r.hi < 0;
+    const double ar = std::fabs(r.hi), arLo = negative ? -r.lo : r.lo;
+    const int j = static_cast<int>(ar * 256.0 + 0.5);
+    const tables::SinCos& e = tables::sinCosOf256ths[j];
+    const double t = ar - j * 0x1p-8;
+    const double t2 = t * t;
+    const double sinRest = -t * t2 * (1.0 / 6 - t2 * (1.0 / 120)) - 0.5 * t2 * arLo;
+    const double cosMinusOne = -t2 * (0.5 - t2 * (1.0 / 24)) - t * arLo;
+    if (cosine) {
+        // C - S t + C (cos t - 1) - S (sin t - t)
+        const DoubleDouble st = twoProduct(e.sin.hi, t);
+        const DoubleDouble c1 = fastTwoSum(e.cos.hi, -st.hi);
+        return {c1.hi, (c1.lo - st.lo + e.cos.lo - e.sin.hi * arLo - e.sin.lo * t) +
+                            (e.cos.hi * cosMinusOne - e.sin.hi * sinRest)};
+    }
+    // S + C t + S (cos t - 1) + C (sin t - t)
+    const DoubleDouble ct = twoProduct(e.cos.hi, t);
+    const DoubleDouble s1 = fastTwoSum(e.sin.hi, ct.hi);
+    const DoubleDouble s = {s1.hi, (s1.lo + ct.lo + e.sin.lo + e.cos.hi * arLo + e.cos.lo * t) +
+                                       (e.sin.hi * cosMinusOne + e.cos.hi * sinRest)};
+    return negative ? neg(s) : s;
+}
+
 // x = (4n + quadrant) pi/2 + R in fixed point: Cody-Waite's steps with a
 // 256-bit pi/2 below 2^19, Payne-Hanek above.
 ReducedFixed reduceFixed(double x)
 {
     if (!(std::fabs(x) < codyWaiteLimit))
         return reducePayneHanek(x);
-    const double k = std::floor(x * tables::twoOverPi.hi + 0.5);
+    const double k = nearestInteger(x * tables::twoOverPi.hi);
     Fixed kPi = multiply(accurate::piOver2(), static_cast<uint32_t>(std::fabs(k)));
     if (k < 0)
         kPi = negated(kPi);
@@ -75,6 +103,18 @@ ReducedFixed reduceFixed(double x)
 }
 
 } // namespace
+
+// sin x for the quadrant shifted by one: cos x = sin(x + pi/2).
+DoubleDouble sinOrCosQuick(double x, int shift)
+{
+    const ReducedArgument a = reduce(x);
+    const int q = (a.quadrant + shift) & 3;
+    const DoubleDouble v = sinOrCosQuick(a.r, (q & 1) != 0);
+    return q >= 2 ? neg(v) : v;
+}
+
+DoubleDouble sinQuick(double x) { return sinOrCosQuick(x, 0); }
+DoubleDouble cosQuick(double x) { return sinOrCosQuick(x, 1); }
 
 DoubleDouble sinFast(double x)
 {
@@ -145,7 +185,7 @@ double sin(double x)
     if (!std::isfinite(x))
         return x - x;
     double r;
-    if (roundsSurely(detail::sinFast(x), 0x1.1p-67, r))
+    if (roundsSurely(detail::sinQuick(x), 0x1p-61, r) || roundsSurely(detail::sinFast(x), 0x1.1p-67, r))
         return r;
     return detail::sinAccurate(x);
 }
@@ -157,7 +197,7 @@ double cos(double x)
     if (!std::isfinite(x))
         return x - x;
     double r;
-    if (roundsSurely(detail::cosFast(x), 0x1.1p-67, r))
+    if (roundsSurely(detail::cosQuick(x), 0x1p-61, r) || roundsSurely(detail::cosFast(x), 0x1.1p-67, r))
         return r;
     return detail::cosAccurate(x);
 }

@@ -68,8 +68,12 @@ TEST(ExpFunction, FastPathStaysWithinItsErrorBound)
     const auto xs = oracle::draw(oracle::randomCount() / 10, 4,
                                  {{1, [](oracle::Arguments& a) { return a.uniform(-708, 709); }},
                                   {1, [](oracle::Arguments& a) { return a.magnitude(-60, 2); }}});
-    double worstExp = 0, worstExp10 = 0;
+    double worstExp = 0, worstExp10 = 0, worstQuick = 0, worstQuick10 = 0;
     for (double x : xs) {
+        const auto q = elementary::detail::expQuick(x);
+        worstQuick = std::fmax(worstQuick, oracle::relativeError(mpfr_exp, x, q.v, q.k));
+        const auto q10 = elementary::detail::exp10Quick(x * 0.43);
+        worstQuick10 = std::fmax(worstQuick10, oracle::relativeError(mpfr_exp10, x * 0.43, q10.v, q10.k));
         const auto e = elementary::detail::expFast(x);
         worstExp = std::fmax(worstExp, oracle::relativeError(mpfr_exp, x, e.v, e.k));
         const auto t = elementary::detail::exp10Fast(x * 0.43);
@@ -77,6 +81,8 @@ TEST(ExpFunction, FastPathStaysWithinItsErrorBound)
     }
     EXPECT_LT(worstExp, elementary::detail::expFastBound);
     EXPECT_LT(worstExp10, elementary::detail::expFastBound);
+    EXPECT_LT(worstQuick, elementary::detail::expQuickBound);
+    EXPECT_LT(worstQuick10, 2 * elementary::detail::expQuickBound);
     RecordProperty("worstExp", std::to_string(std::log2(worstExp)));
     RecordProperty("worstExp10", std::to_string(std::log2(worstExp10)));
 }

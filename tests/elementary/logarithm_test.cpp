@@ -60,15 +60,19 @@ TEST(LogFunction, AccuratePathsAreCorrectlyRounded)
 TEST(LogFunction, FastPathStaysWithinItsErrorBound)
 {
     const auto xs = oracle::draw(oracle::randomCount() / 10, 14, sampling::log());
-    double worstLog = 0, worstLog10 = 0;
+    double worstLog = 0, worstLog10 = 0, worstQuick = 0, worstQuick10 = 0;
     for (double x : xs) {
         if (!(x > 0 && std::isfinite(x)) || x == 1.0)
             continue;
+        worstQuick = std::fmax(worstQuick, oracle::relativeError(mpfr_log, x, elementary::detail::logQuick(x)));
+        worstQuick10 = std::fmax(worstQuick10, oracle::relativeError(mpfr_log10, x, elementary::detail::log10Quick(x)));
         worstLog = std::fmax(worstLog, oracle::relativeError(mpfr_log, x, elementary::detail::logFast(x)));
         worstLog10 = std::fmax(worstLog10, oracle::relativeError(mpfr_log10, x, elementary::detail::log10Fast(x)));
     }
     EXPECT_LT(worstLog, elementary::detail::logFastBound);
     EXPECT_LT(worstLog10, 2 * elementary::detail::logFastBound);
+    EXPECT_LT(worstQuick, elementary::detail::logQuickBound);
+    EXPECT_LT(worstQuick10, 2 * elementary::detail::logQuickBound);
     RecordProperty("worstLog", std::to_string(std::log2(worstLog)));
     RecordProperty("worstLog10", std::to_string(std::log2(worstLog10)));
 }

@@ -65,12 +65,12 @@ TEST(ElementaryTables, AgreeWithMpfr)
     }
     for (int i = 0; i < 256; ++i) {
         const t::LogBin& b = t::logBins[i];
-        EXPECT_LE(significantBits(b.c), 20) << i;
+        EXPECT_LE(significantBits(b.c), 9) << i;
         mpfr_set_d(v, b.c, MPFR_RNDN);
         mpfr_log(v, v, MPFR_RNDN);
         mpfr_neg(v, v, MPFR_RNDN);
         if (b.c != 1.0) {
-            EXPECT_LT(errorAgainst({b.minusLogHi, b.minusLogLo}, v), 0x1p-104) << i;
+            EXPECT_LT(errorAgainst({b.minusLogHi, b.minusLogLo}, v), 0x1p-90) << i;
         }
         // The bin's significands: m1 in [1 + i/256, 1 + (i+1)/256), halved from bin 106 on.
         for (double m1 : {1 + i / 256.0, std::nextafter(1 + (i + 1) / 256.0, 0.0)}) {

@@ -22,16 +22,17 @@ struct Function {
     double (*accurate)(double);
     elementary::DoubleDouble (*fast)(double);
     double bound;
+    elementary::DoubleDouble (*quick)(double); // null where there is no quick try
     const std::vector<double>* hard;
 };
 
 const Function functions[] = {
     {"sin", elementary::sin, mpfr_sin, elementary::detail::sinAccurate, elementary::detail::sinFast,
-     elementary::detail::sinCosFastBound, &hard_cases::sin},
+     elementary::detail::sinCosFastBound, elementary::detail::sinQuick, &hard_cases::sin},
     {"cos", elementary::cos, mpfr_cos, elementary::detail::cosAccurate, elementary::detail::cosFast,
-     elementary::detail::sinCosFastBound, &hard_cases::cos},
+     elementary::detail::sinCosFastBound, elementary::detail::cosQuick, &hard_cases::cos},
     {"tan", elementary::tan, mpfr_tan, elementary::detail::tanAccurate, elementary::detail::tanFast,
-     elementary::detail::tanFastBound, &hard_cases::tan},
+     elementary::detail::tanFastBound, nullptr, &hard_cases::tan},
 };
 
 class TrigonometricFunction : public testing::TestWithParam<Function> {};
@@ -73,10 +74,14 @@ TEST_P(TrigonometricFunction, AccuratePathIsCorrectlyRounded)
 
 TEST_P(TrigonometricFunction, FastPathStaysWithinItsErrorBound)
 {
-    double worst = 0;
-    for (double x : pathArguments(oracle::randomCount() / 10, 23))
+    double worst = 0, worstQuick = 0;
+    for (double x : pathArguments(oracle::randomCount() / 10, 23)) {
         worst = std::fmax(worst, oracle::relativeError(GetParam().mpfr, x, GetParam().fast(x)));
+        if (GetParam().quick != nullptr)
+            worstQuick = std::fmax(worstQuick, oracle::relativeError(GetParam().mpfr, x, GetParam().quick(x)));
+    }
     EXPECT_LT(worst, GetParam().bound);
+    EXPECT_LT(worstQuick, elementary::detail::sinCosQuickBound);
     RecordProperty("worst", std::to_string(std::log2(worst)));
 }
 
