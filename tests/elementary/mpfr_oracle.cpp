@@ -63,16 +63,17 @@ double midpointDistance(Number& exact)
 
 } // namespace
 
+// The oracle's numbers are made once a thread: the campaign calls it 10^9 times.
 double rounded(Unary f, double x)
 {
-    Number a(53), r(53);
+    thread_local Number a(53), r(53);
     mpfr_set_d(a.v, x, MPFR_RNDN);
     return finishRounding(r, f(r.v, a.v, MPFR_RNDN));
 }
 
 double rounded(Binary f, double y, double x)
 {
-    Number a(53), b(53), r(53);
+    thread_local Number a(53), b(53), r(53);
     mpfr_set_d(a.v, y, MPFR_RNDN);
     mpfr_set_d(b.v, x, MPFR_RNDN);
     return finishRounding(r, f(r.v, a.v, b.v, MPFR_RNDN));
