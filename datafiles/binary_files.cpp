@@ -129,8 +129,8 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
                                                         X->imagColumns);
         });
     }
-    const bool closed = file.close();
-    return written && closed ? Success : ErrorReadingFile;
+    // A failed append leaves the file as it was, a failed overwrite empty.
+    return file.closeWritten(written) ? Success : ErrorReadingFile;
 }
 
 uint32_t FileLen(ComplexScalar* result, const HostString* fn)

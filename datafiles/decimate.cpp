@@ -199,15 +199,17 @@ ErrorCode backwardPass(Passes& passes, BinaryFile& temporary, int64_t frames, in
 }
 
 // The kept frames, gathered at the temporary's end, to the output from its
-// first frame on.
-ErrorCode copyOut(Passes& passes, BinaryFile& temporary, BinaryFile& output, int64_t frames, int64_t kept)
+// first frame on; written counts the frames that reached it whole.
+ErrorCode copyOut(Passes& passes, BinaryFile& temporary, BinaryFile& output, int64_t frames, int64_t kept,
+                  int64_t& written)
 {
     const int64_t gathered = frames - kept;
-    for (int64_t first = 0; first < kept; first += passes.blockFrames) {
-        const int64_t count = std::min(passes.blockFrames, kept - first);
-        if (!readFrames(temporary, passes, count, gathered + first) || !writeFrames(output, passes, count, first))
+    for (written = 0; written < kept; written += passes.blockFrames) {
+        const int64_t count = std::min(passes.blockFrames, kept - written);
+        if (!readFrames(temporary, passes, count, gathered + written) || !writeFrames(output, passes, count, written))
             return InsufficientMemory;
     }
+    written = kept;
     return Success;
 }
 
@@ -258,14 +260,21 @@ DecimationOutcome decimateFile(const char* name, int64_t factor, int32_t channel
         return {code, 0};
 
     // The output is floor(L / M) bytes long; what follows the last whole
-    // frame is zero, whatever an earlier file of that name held there.
+    // frame is zero, whatever an earlier file of that name held there. It
+    // takes that length only once every frame is in: an output that fails
+    // on the way keeps the whole frames it reached and nothing after them,
+    // so that its length tells it from a finished one.
     BinaryFile output = BinaryFile::openForWriting(work.outputName.get());
     if (!output.isOpen())
         return {ErrorOpeningFile, 0};
-    if (!output.setLength(kept * frameBytes) || !output.setLength(length / factor))
+    if (!output.setLength(0))
         return {InsufficientMemory, 0};
-    if (const ErrorCode code = copyOut(passes, temporary, output, frames, kept); code != Success)
-        return {code, 0};
+    int64_t written = 0;
+    const ErrorCode code = copyOut(passes, temporary, output, frames, kept, written);
+    if (code != Success || !output.setLength(length / factor)) {
+        output.setLength(written * frameBytes);
+        return {code != Success ? code : InsufficientMemory, 0};
+    }
     return {Success, kept};
 }
 

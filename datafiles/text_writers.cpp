@@ -55,12 +55,11 @@ TextFile openText(const HostString* fn, const ComplexScalar* A)
     return truncateToInt32(A->real) == 0 ? TextFile::openToReplace(fn->text) : TextFile::openToAppend(fn->text);
 }
 
-// Closes the file; a failure now or earlier is a write error.
+// Closes the file; a failure now or earlier is a write error, after which
+// an appended file is as it was and an overwritten one empty.
 uint32_t finish(TextFile& file, bool written)
 {
-    written = written && std::ferror(file.stream()) == 0;
-    const bool closed = file.close();
-    return written && closed ? Success : ErrorReadingFile;
+    return file.closeWritten(written) ? Success : ErrorReadingFile;
 }
 
 // WriteForM's format text with the line feed it appends, and its tokens:

@@ -22,23 +22,34 @@ enum HeaderRow { TagRow, ChannelsRow, RateRow, BitsRow, DataBytesRow, DataOffset
 // The header is read field by field, a few bytes at a time; a window of
 // the file serves the fields, as a stream's buffer would, so that a walk
 // over many small chunks costs one request per window, not one per field.
+// A read that fails, rather than finding the file's end, is remembered.
 struct FileWindow {
     BinaryFile& file;
     int64_t start = 0;  // of the bytes held
     int64_t filled = 0; // bytes held
+    bool failed = false;
     unsigned char bytes[4096] = {};
+
+    bool fill(int64_t offset)
+    {
+        start = offset;
+        filled = file.readFullyAt(bytes, sizeof bytes, offset);
+        failed = failed || filled < 0;
+        return filled >= 0;
+    }
 };
 
 bool readWindowed(void* context, int64_t offset, unsigned char* out, std::size_t count)
 {
     auto& window = *static_cast<FileWindow*>(context);
     const auto wanted = static_cast<int64_t>(count);
-    if (wanted > static_cast<int64_t>(sizeof window.bytes))
-        return window.file.readFullyAt(out, count, offset) == wanted;
+    if (wanted > static_cast<int64_t>(sizeof window.bytes)) {
+        const int64_t read = window.file.readFullyAt(out, count, offset);
+        window.failed = window.failed || read < 0;
+        return read == wanted;
+    }
     if (offset < window.start || offset - window.start > window.filled - wanted) {
-        window.start = offset;
-        window.filled = window.file.readFullyAt(window.bytes, sizeof window.bytes, offset);
-        if (window.filled < wanted)
+        if (!window.fill(offset) || window.filled < wanted)
             return false;
     }
     std::memcpy(out, window.bytes + (offset - window.start), count);
@@ -80,11 +91,19 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
     if (!file.isOpen())
         return ErrorOpeningFile;
 
+    // The first window is read whatever length the system gives: a file
+    // that cannot be read (/proc/self/mem, whose length reads as 0) is an
+    // error of reading, not a file that is no WAVE file.
     FileWindow window{file};
-    const ByteSource source{file.length(), &window, readWindowed};
+    const int64_t length = file.length();
+    if (length < 0 || !window.fill(0))
+        return ErrorReadingFile;
+    const ByteSource source{length, &window, readWindowed};
     WaveHeader header{};
     const ErrorCode code = readWaveHeader(source, header);
     file.close();
+    if (window.failed)
+        return ErrorReadingFile;
     if (code != Success)
         return code;
 
@@ -122,20 +141,25 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     if (frames < 1)
         return ErrorReadingFile;
 
-    // The result is asked for before the file is opened, the block after it
-    // (ReadWavDatFunction.ErrorCodesInTheirOrder and .BlockIsTakenOnceTheFileIsOpen).
-    if (!allocateResult(result, frames, channels))
-        return InsufficientMemory;
+    // The file is opened before the result is asked for, so that a claim of
+    // more samples than the file holds from the offset on (a header vector
+    // can come from anywhere) is refused before any storage is taken for
+    // it; the block comes last (ReadWavDatFunction.ErrorCodesInTheirOrder
+    // and .BlockIsTakenOnceTheFileIsOpen).
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
         return ErrorOpeningFile;
+    const int64_t length = file.length();
+    if (length < 0 || dataOffset < 0 || dataOffset > length || length - dataOffset < samples * width)
+        return ErrorReadingFile;
+    if (!allocateResult(result, frames, channels))
+        return InsufficientMemory;
     WorkingArray<unsigned char> block;
     if (const ErrorCode code = takeWorkspace({transferBlock(block, samples, width)}); code != Success)
         return code;
 
-    // Samples the file does not hold stay 0; so do all of them when the
-    // offset cannot be a position. Those of an incomplete last frame are
-    // read but not delivered.
+    // Those of an incomplete last frame are read but not delivered. A file
+    // cut short meanwhile leaves the samples it lacks 0.
     SpanReader reader(file, dataOffset);
     if (width == 1)
         readElements<Uchar>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
@@ -180,6 +204,6 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     if (written)
         written = width == 1 ? writeElements<Uchar>(file, block.get(), samples, data->cols, data->realColumns, nullptr)
                              : writeElements<Int16>(file, block.get(), samples, data->cols, data->realColumns, nullptr);
-    const bool closed = file.close();
-    return written && closed ? Success : ErrorReadingFile;
+    // A failed write leaves the file empty, not a header without its samples.
+    return file.closeWritten(written) ? Success : ErrorReadingFile;
 }

@@ -114,7 +114,7 @@ ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter
     std::fprintf(file.stream(), "order: %d\n", order);
     std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
     writeArgumentList(call, file.stream());
-    return file.close() ? Success : ErrorOpeningFile;
+    return file.closeWritten(true) ? Success : ErrorOpeningFile;
 }
 
 ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
@@ -125,7 +125,7 @@ ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
     std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
     writeArgumentList(call, file.stream());
     writeRecurrence(design, file.stream());
-    return file.close() ? Success : ErrorOpeningFile;
+    return file.closeWritten(true) ? Success : ErrorOpeningFile;
 }
 
 // sum + c[0] v[newest] + c[1] v[newest - 1] + ... over count terms, added

@@ -7,7 +7,8 @@
 // - FileLen: the file's size.
 // - ReadWavHdr and ReadWavDat (with the header vector read or made up): the
 //   format fields and the "data" chunk the walk finds; samples as the file
-//   holds them, 0 past its end, code 4 when it holds fewer than announced.
+//   holds them; code 4, with no result taken, when it holds fewer than
+//   announced.
 // - WriteBin and WriteWav: the exact bytes of the documented layouts,
 //   overwriting or appending; an existing file untouched on a refusal.
 #include <array>
@@ -278,7 +279,8 @@ void readWave(FuzzedDataProvider& in, const std::string& bytes)
     // Whole samples the file holds from the offset on.
     const auto length = static_cast<int64_t>(bytes.size());
     const int64_t held = offset < 0 || offset > length ? 0 : (length - offset) / std::max<int64_t>(width, 1);
-    if (expected == Success && held < samples)
+    const bool beyondTheFile = expected == Success && held < samples;
+    if (beyondTheFile)
         expected = ErrorReadingFile;
 
     HostArray data;
@@ -286,23 +288,14 @@ void readWave(FuzzedDataProvider& in, const std::string& bytes)
     const uint32_t datCode = callEntry(registeredFunction("ReadWavDat"), &data.a, datRecords);
     expectNothingLeft();
     FUZZ_EXPECT_EQ(datCode, expected);
-    if (data.a.realColumns == nullptr)
+    FUZZ_EXPECT(!beyondTheFile || data.a.realColumns == nullptr);
+    if (datCode != Success || data.a.realColumns == nullptr)
         return;
-    // Short files deliver what they hold and zeros after it; a sample cut by
-    // the end of the file may also read as 0.
     FUZZ_EXPECT(data.a.rows == samples / channels && data.a.cols == channels && data.a.imagColumns == nullptr);
     for (int64_t s = 0; s < static_cast<int64_t>(data.a.rows) * channels; ++s) {
         const double value = data.a.realColumns[s % channels][s / channels];
-        const int64_t at = offset >= 0 && offset <= length ? offset + s * width : length;
-        if (s < held) {
-            const uint64_t v = little(bytes, at, static_cast<int>(width));
-            FUZZ_EXPECT(value == (width == 1 ? static_cast<double>(v) : static_cast<double>(static_cast<int16_t>(v))));
-        } else if (s == held && width == 2 && offset >= 0 && at < length) {
-            const auto low = static_cast<unsigned char>(bytes[static_cast<std::size_t>(at)]);
-            FUZZ_EXPECT(value == 0 || value == static_cast<int16_t>(low));
-        } else {
-            FUZZ_EXPECT(value == 0);
-        }
+        const uint64_t v = little(bytes, offset + s * width, static_cast<int>(width));
+        FUZZ_EXPECT(value == (width == 1 ? static_cast<double>(v) : static_cast<double>(static_cast<int16_t>(v))));
     }
 }
 

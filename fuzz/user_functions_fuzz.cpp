@@ -68,15 +68,16 @@ Expectation only(uint32_t code) { return {{code}}; }
 Expectation anyOf(std::initializer_list<uint32_t> codes) { return {codes}; }
 Expectation slow() { return {{}, true}; }
 
-bool exists(const char* name)
-{
-    struct stat s;
-    return ::stat(name, &s) == 0;
-}
 bool isDirectory(const char* name)
 {
     struct stat s;
     return ::stat(name, &s) == 0 && S_ISDIR(s.st_mode);
+}
+// What is read must be a regular file; a directory is refused at opening.
+bool isRegularFile(const char* name)
+{
+    struct stat s;
+    return ::stat(name, &s) == 0 && S_ISREG(s.st_mode);
 }
 int64_t fileSize(const char* name)
 {
@@ -146,13 +147,11 @@ Expectation expectation(const Call& c)
             return only(ErrorReadingFile);
         if (rows * cols > workBudget && rows * cols < (int64_t{1} << 27))
             return slow();
-        if (!exists(c.name(0)))
+        if (!isRegularFile(c.name(0)))
             return anyOf({ErrorOpeningFile, InsufficientMemory});
         if (!isSampleType(truncatedInt32(c.real(4))))
             return anyOf({NoSuchDataType, InsufficientMemory});
-        // Reading a directory fails, unless the block lies beyond any file.
-        return isDirectory(c.name(0)) ? anyOf({Success, ErrorReadingFile, InsufficientMemory})
-                                      : anyOf({Success, InsufficientMemory});
+        return anyOf({Success, InsufficientMemory});
     }
     if (function == "WriteFor" || function == "WriteForM" || function == "WriteStr") {
         if (function != "WriteStr" && hugeFormatField(formatText(c.array(3))))
@@ -175,7 +174,7 @@ Expectation expectation(const Call& c)
                                                       : anyOf({NoSuchWindow, InsufficientMemory});
     }
     if (function == "FileLen")
-        return only(exists(c.name(0)) ? Success : ErrorOpeningFile);
+        return only(isRegularFile(c.name(0)) ? Success : ErrorOpeningFile);
     if (function == "PowerSpectrum")
         return spectral(c, 0, -1, 1, 2, 3);
     if (function == "PSD")
@@ -233,7 +232,7 @@ Expectation expectation(const Call& c)
         return anyOf({Success, FilterParameterOutOfRange, InsufficientMemory});
     }
     if (function == "ReadWavHdr") {
-        if (!exists(c.name(0)))
+        if (!isRegularFile(c.name(0)))
             return anyOf({ErrorOpeningFile, InsufficientMemory});
         return anyOf({Success, NotAWaveFile, InsufficientMemory});
     }
@@ -254,8 +253,9 @@ Expectation expectation(const Call& c)
             return only(ErrorReadingFile);
         if (samples > workBudget && samples < (int64_t{1} << 27))
             return slow();
-        if (!exists(c.name(0)))
-            return anyOf({ErrorOpeningFile, InsufficientMemory});
+        // The file is opened before the result is taken.
+        if (!isRegularFile(c.name(0)))
+            return only(ErrorOpeningFile);
         return anyOf({Success, ErrorReadingFile, InsufficientMemory});
     }
     if (function == "WriteWav") {

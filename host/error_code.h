@@ -6,7 +6,8 @@
 
 enum ErrorCode : uint32_t {
     Success = 0,
-    ErrorOpeningFile = 1,           // a file cannot be opened or created
+    ErrorOpeningFile = 1,           // a file cannot be opened or created, or is not a regular
+                                    // file where one is read or written at offsets
     InsufficientMemory = 2,         // working or result storage cannot be had; Decimate also
                                     // reports failed reads, writes and length changes with it
     Interrupted = 3,                // Butterworth with fewer than one stage

@@ -1,5 +1,7 @@
 #include "host/file.h"
 
+#include <cerrno>
+
 #include "host/testing_hooks.h"
 
 namespace {
@@ -33,7 +35,8 @@ BinaryFile::BinaryFile(Handle handle) : handle_(handle)
         ++openFiles;
 }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_)
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : handle_(other.handle_), lengthAtOpening_(other.lengthAtOpening_)
 {
     other.handle_ = closedHandle;
 }
@@ -43,6 +46,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
     if (this != &other) {
         close();
         handle_ = other.handle_;
+        lengthAtOpening_ = other.lengthAtOpening_;
         other.handle_ = closedHandle;
     }
     return *this;
@@ -58,6 +62,35 @@ bool BinaryFile::close()
     handle_ = closedHandle;
     --openFiles;
     return closed;
+}
+
+void BinaryFile::cutBack()
+{
+    const int reason = errno;
+    if (lengthAtOpening_ >= 0)
+        setLength(lengthAtOpening_);
+    errno = reason;
+}
+
+bool BinaryFile::closeWritten(bool written)
+{
+    if (!written) {
+        cutBack();
+        const int reason = errno;
+        close();
+        errno = reason;
+        return false;
+    }
+    // Some systems (network file systems) report a failed write only at
+    // closing; a second handle can still cut the file back then.
+    BinaryFile twin = lengthAtOpening_ >= 0 ? duplicate() : BinaryFile();
+    if (close())
+        return true;
+    twin.cutBack();
+    const int reason = errno;
+    twin.close();
+    errno = reason;
+    return false;
 }
 
 std::size_t BinaryFile::bytesBeforeLargestOffset(std::size_t bytes, int64_t offset)
@@ -89,28 +122,42 @@ int64_t BinaryFile::writeFully(const void* buffer, std::size_t bytes)
     return moveFully(bytes, [&](std::size_t done, std::size_t left) { return write(bytesOut + done, left); });
 }
 
-TextFile::TextFile(std::FILE* stream) : stream_(stream)
-{
-    if (stream != nullptr)
-        ++openFiles;
-}
-
 void TextFile::StreamClose::operator()(std::FILE* stream) const
 {
     std::fclose(stream);
     --openFiles;
 }
 
-// Plain "w" and "a" are the text modes of C streams.
-TextFile TextFile::openToReplace(const char* name) { return TextFile(std::fopen(name, "w")); }
-TextFile TextFile::openToAppend(const char* name) { return TextFile(std::fopen(name, "a")); }
+// The file is opened as a BinaryFile is, so that the kinds of file taken
+// and the waiting for FIFOs are the same, and its stream is made from it.
+TextFile TextFile::open(BinaryFile file, bool append)
+{
+    TextFile text;
+    if (!file.isOpen())
+        return text;
+    std::FILE* stream = file.textStream(append);
+    if (stream == nullptr)
+        return text;
+    ++openFiles;
+    text.stream_.reset(stream);
+    text.file_ = std::move(file);
+    return text;
+}
 
-bool TextFile::close()
+TextFile TextFile::openToReplace(const char* name) { return open(BinaryFile::openToReplace(name), false); }
+TextFile TextFile::openToAppend(const char* name) { return open(BinaryFile::openToAppend(name), true); }
+
+bool TextFile::closeWritten(bool written)
 {
     std::FILE* stream = stream_.release();
     if (stream == nullptr)
-        return true;
+        return file_.closeWritten(false);
+    written = written && std::ferror(stream) == 0;
     const bool flushed = std::fclose(stream) == 0;
+    const int reason = errno;
     --openFiles;
-    return flushed;
+    const bool whole = file_.closeWritten(written && flushed);
+    if (!flushed)
+        errno = reason;
+    return whole;
 }

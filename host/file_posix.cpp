@@ -23,23 +23,69 @@ int openRetrying(const char* name, int flags, mode_t mode = 0)
 // New files get the permissions C streams give them.
 constexpr mode_t newFileMode = 0666;
 
+enum class Kind { RegularOnly, RegularOrStream };
+
+// A descriptor and what it is open on.
+struct Opened {
+    int descriptor = -1;
+    bool regular = false;
+    int64_t length = 0;
+};
+
+// Opens without waiting for the other end of a FIFO (one that nobody
+// reads is refused for writing with ENXIO), then makes the descriptor
+// blocking again. -1 when it cannot be had or is not of the kind, with
+// errno saying why: EISDIR for a directory, EINVAL for anything else.
+Opened openWithoutWaiting(const char* name, int flags, Kind kind, mode_t mode = 0)
+{
+    Opened opened;
+    const int descriptor = openRetrying(name, flags | O_NONBLOCK, mode);
+    if (descriptor < 0)
+        return opened;
+    struct stat status;
+    int reason = 0;
+    if (::fstat(descriptor, &status) != 0 || ::fcntl(descriptor, F_SETFL, flags & O_APPEND) != 0)
+        reason = errno;
+    else if (kind == Kind::RegularOnly && !S_ISREG(status.st_mode))
+        reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (reason != 0) {
+        ::close(descriptor);
+        errno = reason;
+        return opened;
+    }
+    opened.descriptor = descriptor;
+    opened.regular = S_ISREG(status.st_mode);
+    opened.length = static_cast<int64_t>(status.st_size);
+    return opened;
+}
+
 } // namespace
 
-BinaryFile BinaryFile::openForReading(const char* name) { return BinaryFile(openRetrying(name, O_RDONLY)); }
+BinaryFile BinaryFile::openForReading(const char* name)
+{
+    return BinaryFile(openWithoutWaiting(name, O_RDONLY, Kind::RegularOnly).descriptor);
+}
 
 BinaryFile BinaryFile::openForWriting(const char* name)
 {
-    return BinaryFile(openRetrying(name, O_WRONLY | O_CREAT, newFileMode));
+    return BinaryFile(openWithoutWaiting(name, O_WRONLY | O_CREAT, Kind::RegularOnly, newFileMode).descriptor);
 }
 
 BinaryFile BinaryFile::openToReplace(const char* name)
 {
-    return BinaryFile(openRetrying(name, O_WRONLY | O_CREAT | O_TRUNC, newFileMode));
+    const Opened opened = openWithoutWaiting(name, O_WRONLY | O_CREAT | O_TRUNC, Kind::RegularOrStream, newFileMode);
+    BinaryFile file(opened.descriptor);
+    file.lengthAtOpening_ = opened.regular ? 0 : -1;
+    return file;
 }
 
 BinaryFile BinaryFile::openToAppend(const char* name)
 {
-    return BinaryFile(openRetrying(name, O_WRONLY | O_CREAT | O_APPEND, newFileMode));
+    const Opened opened =
+        openWithoutWaiting(name, O_WRONLY | O_CREAT | O_APPEND, Kind::RegularOrStream, newFileMode);
+    BinaryFile file(opened.descriptor);
+    file.lengthAtOpening_ = opened.regular ? opened.length : -1;
+    return file;
 }
 
 BinaryFile BinaryFile::createTemporary(const char* name)
@@ -52,6 +98,28 @@ BinaryFile BinaryFile::createTemporary(const char* name)
 }
 
 bool BinaryFile::closeHandle(Handle handle) { return ::close(static_cast<int>(handle)) == 0; }
+
+BinaryFile BinaryFile::duplicate() const
+{
+    BinaryFile twin(isOpen() ? ::fcntl(static_cast<int>(handle_), F_DUPFD_CLOEXEC, 0) : -1);
+    twin.lengthAtOpening_ = lengthAtOpening_;
+    return twin;
+}
+
+// POSIX streams have one mode: text is bytes.
+std::FILE* BinaryFile::textStream(bool append) const
+{
+    const int copy = isOpen() ? ::fcntl(static_cast<int>(handle_), F_DUPFD_CLOEXEC, 0) : -1;
+    if (copy < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(copy, append ? "a" : "w");
+    if (stream == nullptr) {
+        const int reason = errno;
+        ::close(copy);
+        errno = reason;
+    }
+    return stream;
+}
 
 int64_t BinaryFile::length() const
 {

@@ -5,6 +5,8 @@
 #include "host/file.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -66,6 +68,34 @@ std::intptr_t openHandle(const char* name, DWORD access, DWORD disposition, DWOR
 
 HANDLE asHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// Whether a handle is on a file of the disk, not a device (NUL, CON, COM1)
+// or a pipe. (A folder cannot be opened without backup semantics.)
+bool onDisk(std::intptr_t handle) { return ::GetFileType(asHandle(handle)) == FILE_TYPE_DISK; }
+
+// A second handle on the same open file; INVALID_HANDLE_VALUE, with errno
+// set, when the system gives none.
+HANDLE copyOf(std::intptr_t handle)
+{
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    const HANDLE process = ::GetCurrentProcess();
+    if (handle == -1 || !::DuplicateHandle(process, asHandle(handle), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        setErrnoFromSystem();
+        return INVALID_HANDLE_VALUE;
+    }
+    return copy;
+}
+
+// Only a file of the disk: another handle is closed, with errno EINVAL.
+std::intptr_t diskFileOnly(std::intptr_t handle)
+{
+    if (handle != -1 && !onDisk(handle)) {
+        ::CloseHandle(asHandle(handle));
+        errno = EINVAL;
+        return -1;
+    }
+    return handle;
+}
+
 OVERLAPPED at(int64_t offset)
 {
     OVERLAPPED position{};
@@ -80,28 +110,34 @@ DWORD requestSize(std::size_t bytes) { return static_cast<DWORD>(bytes < largest
 
 BinaryFile BinaryFile::openForReading(const char* name)
 {
-    return BinaryFile(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    return BinaryFile(diskFileOnly(openHandle(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)));
 }
 
 BinaryFile BinaryFile::openForWriting(const char* name)
 {
-    return BinaryFile(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    return BinaryFile(diskFileOnly(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL)));
 }
 
 BinaryFile BinaryFile::openToReplace(const char* name)
 {
-    return BinaryFile(openHandle(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    BinaryFile file(openHandle(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    file.lengthAtOpening_ = file.isOpen() && onDisk(file.handle_) ? 0 : -1;
+    return file;
 }
 
 BinaryFile BinaryFile::openToAppend(const char* name)
 {
     BinaryFile file(openHandle(name, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    if (!file.isOpen() || !onDisk(file.handle_))
+        return file;
     // One writer at a time: from the end at opening is at the end throughout.
     LARGE_INTEGER start{};
-    if (file.isOpen() && !::SetFilePointerEx(asHandle(file.handle_), start, nullptr, FILE_END)) {
+    LARGE_INTEGER end{};
+    if (!::SetFilePointerEx(asHandle(file.handle_), start, &end, FILE_END)) {
         setErrnoFromSystem();
         file.close();
     }
+    file.lengthAtOpening_ = end.QuadPart;
     return file;
 }
 
@@ -114,6 +150,34 @@ BinaryFile BinaryFile::createTemporary(const char* name)
 }
 
 bool BinaryFile::closeHandle(Handle handle) { return ::CloseHandle(asHandle(handle)) != 0; }
+
+BinaryFile BinaryFile::duplicate() const
+{
+    BinaryFile twin(reinterpret_cast<Handle>(copyOf(handle_)));
+    twin.lengthAtOpening_ = lengthAtOpening_;
+    return twin;
+}
+
+// The run time's text mode on a copy of the handle: line feeds are written
+// as CR LF, as by a stream that fopen opened.
+std::FILE* BinaryFile::textStream(bool append) const
+{
+    const HANDLE copy = copyOf(handle_);
+    if (copy == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_TEXT | (append ? _O_APPEND : 0));
+    if (descriptor < 0) {
+        ::CloseHandle(copy);
+        return nullptr;
+    }
+    std::FILE* stream = ::_fdopen(descriptor, append ? "a" : "w");
+    if (stream == nullptr) {
+        const int reason = errno;
+        ::_close(descriptor);
+        errno = reason;
+    }
+    return stream;
+}
 
 int64_t BinaryFile::length() const
 {

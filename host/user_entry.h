@@ -11,6 +11,7 @@
 
 #include "host/floating_point_environment.h"
 #include "host/host_interface.h"
+#include "host/library_locale.h"
 
 template <class Record>
 using ErasedRecord = const void*;
@@ -54,6 +55,7 @@ struct UserEntry<Function> {
     static uint32_t SIGPLUG_C_CALL call(void* result, ErasedRecord<Arguments>... arguments)
     {
         const LibraryFloatingPoint environment;
+        const LibraryLocale locale;
         return Function(static_cast<Result*>(result), static_cast<Arguments*>(arguments)...);
     }
 };

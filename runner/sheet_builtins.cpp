@@ -59,8 +59,17 @@ Complex decibels(Complex z)
     return {10.0 * l.real(), 10.0 * l.imag()};
 }
 
-// Halves away from zero, each part on its own.
-Complex rounded(Complex z) { return {std::round(z.real()), std::round(z.imag())}; }
+// Halves away from zero. The fraction |x| - floor(|x|) is exact, so a value
+// just below a half stays below it; 64-bit mingw's round adds the half in
+// double and takes 0.49999999999999994 to 1.
+double roundedHalfAway(double x)
+{
+    const double whole = std::floor(std::fabs(x));
+    return std::copysign(std::fabs(x) - whole >= 0.5 ? whole + 1.0 : whole, x);
+}
+
+// Each part on its own.
+Complex rounded(Complex z) { return {roundedHalfAway(z.real()), roundedHalfAway(z.imag())}; }
 
 Complex sine(Complex z) { return z.imag() == 0.0 ? Complex(elementary::sin(z.real()), 0.0) : elementary::sin(z); }
 Complex cosine(Complex z) { return z.imag() == 0.0 ? Complex(elementary::cos(z.real()), 0.0) : elementary::cos(z); }

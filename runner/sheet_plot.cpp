@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "runner/builtin_support.h"
+#include "runner/name_suggestion.h"
 #include "runner/svg_plot.h"
+#include "runner/value_display.h"
 #include "runner/whole_file.h"
 
 namespace {
@@ -78,15 +81,94 @@ bool legend(std::string_view name, const std::string& text, LineChart& chart, st
                         error);
 }
 
+// The settings after the positional arguments, as name and value pairs.
+constexpr std::string_view settingNames[] = {"xlim", "ylim", "logx", "logy", "marker"};
+
+// Where the settings start: at the first name of one followed by a value
+// that is not a string, which no positional argument is.
+std::size_t settingsStart(const std::vector<Value>& arguments)
+{
+    for (std::size_t k = 2; k + 1 < arguments.size(); ++k)
+        if (arguments[k].isString() && !arguments[k + 1].isString())
+            return k;
+    return arguments.size();
+}
+
+bool limits(std::string_view name, const std::string& setting, const Value& value, bool log,
+            std::optional<AxisLimits>& into, std::string& error)
+{
+    std::vector<double> ends;
+    if (!vectorValues(value, ends) || ends.size() != 2 || !std::isfinite(ends[0]) ||
+        !std::isfinite(ends[1]) || !(ends[0] < ends[1]))
+        return builtinError(name, setting + " must be [lo, hi], finite with lo < hi", error);
+    if (log && !(ends[0] > 0))
+        return builtinError(name, setting + " must be above 0 on a log axis", error);
+    into = AxisLimits{ends[0], ends[1]};
+    return true;
+}
+
+bool flag(std::string_view name, const std::string& setting, const Value& value, bool& into,
+          std::string& error)
+{
+    if (!value.isScalar() || (value.scalar() != Complex(0) && value.scalar() != Complex(1)))
+        return builtinError(name, setting + " must be 0 or 1", error);
+    into = value.scalar() == Complex(1);
+    return true;
+}
+
+bool settings(std::string_view name, const std::vector<Value>& arguments, std::size_t start, LineChart& chart,
+              std::string& error)
+{
+    const Value* xLimits = nullptr;
+    const Value* yLimits = nullptr;
+    for (std::size_t k = start; k < arguments.size(); k += 2) {
+        if (!arguments[k].isString())
+            return builtinError(
+                name, std::string("a setting's name must be a string, got ") + describeKind(arguments[k]),
+                error);
+        const std::string& setting = arguments[k].string();
+        if (k + 1 == arguments.size())
+            return builtinError(name, "the setting " + setting + " has no value", error);
+        const Value& value = arguments[k + 1];
+        bool on = false;
+        if (setting == "xlim")
+            xLimits = &value;
+        else if (setting == "ylim")
+            yLimits = &value;
+        else if (setting == "logx" || setting == "logy" || setting == "marker") {
+            if (!flag(name, setting, value, on, error))
+                return false;
+            if (setting == "marker")
+                chart.markers = on ? Markers::On : Markers::Off;
+            else
+                (setting == "logx" ? chart.logX : chart.logY) = on;
+        } else {
+            const std::string near = nearestName(setting, settingNames);
+            return builtinError(name,
+                                "unknown setting " + quoteString(setting) +
+                                    (near.empty() ? "; the settings are xlim, ylim, logx, logy and marker"
+                                                  : "; did you mean " + near + "?"),
+                                error);
+        }
+    }
+    // Checked once the axes' kinds are known, whatever the order given.
+    return (xLimits == nullptr || limits(name, "xlim", *xLimits, chart.logX, chart.xLimits, error)) &&
+           (yLimits == nullptr || limits(name, "ylim", *yLimits, chart.logY, chart.yLimits, error));
+}
+
 } // namespace
 
 void allowPlotFiles(bool allowed) { plotFilesAllowed = allowed; }
 
 bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
 {
-    const std::size_t count = arguments.size();
+    const std::size_t count = settingsStart(arguments);
     if (count != 2 && count != 3 && count != 4 && count != 6 && count != 7)
-        return builtinError(name, "takes 2, 3, 4, 6 or 7 arguments, got " + std::to_string(count), error);
+        return builtinError(name,
+                            std::string("takes 2, 3, 4, 6 or 7 arguments") +
+                                (count < arguments.size() ? " before its settings" : "") + ", got " +
+                                std::to_string(count),
+                            error);
     std::string file;
     if (!text(name, arguments[0], "the file name", file, error))
         return false;
@@ -121,16 +203,21 @@ bool plotToFile(std::string_view name, const std::vector<Value>& arguments, Valu
         for (std::size_t s = 0; s < chart.series.size(); ++s)
             chart.names.push_back("column " + std::to_string(s));
     }
+    if (!settings(name, arguments, count, chart, error))
+        return false;
     for (std::size_t s = 0; s < chart.series.size(); ++s) {
         bool drawn = false;
-        for (std::size_t k = 0; k < points && !drawn; ++k)
-            drawn = std::isfinite(chart.x[k]) && std::isfinite(chart.series[s][k]);
+        for (std::size_t k = 0; k < points && !drawn; ++k) {
+            const double x = chart.x[k], y = chart.series[s][k];
+            drawn = std::isfinite(x) && std::isfinite(y) && (!chart.logX || x > 0) && (!chart.logY || y > 0);
+        }
         if (!drawn)
-            return builtinError(name,
-                                chart.series.size() == 1
-                                    ? std::string("Y has no finite point")
-                                    : "column " + std::to_string(s) + " of Y has no finite point",
-                                error);
+            return builtinError(
+                name,
+                (chart.series.size() == 1 ? std::string("Y") : "column " + std::to_string(s) + " of Y") +
+                    (chart.logX || chart.logY ? " has no finite point above 0 for the log axis"
+                                              : " has no finite point"),
+                error);
     }
     std::string reason;
     if (!plotFilesAllowed)

@@ -1,13 +1,12 @@
 #include "runner/whole_file.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
 
 #include "runner/value_display.h"
+#include "runner/whole_file_system.h"
 
 namespace {
 
@@ -17,31 +16,67 @@ bool refuse(const std::string& path, const std::string& reason, std::string& err
     return false;
 }
 
+// Names that no other writer picks: the process, a count within it and the
+// time, mixed (splitmix64); a name taken by anyone else only costs a retry.
+std::string temporaryName(const std::string& target)
+{
+    static std::atomic<uint64_t> count{0};
+    uint64_t z = processNumber() * 0x9e3779b97f4a7c15u + ++count * 0xbf58476d1ce4e5b9u +
+                 static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    char tag[24];
+    std::snprintf(tag, sizeof tag, ".%012llx.partial", static_cast<unsigned long long>(z >> 16));
+    // The target's own name may already be as long as a name can be.
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t longestKept = 200;
+    return target.substr(0, nameStart + std::min(target.size() - nameStart, longestKept)) + tag;
+}
+
+// Writes text to the new file, then puts it in the target's place; on
+// failure the new file goes, and the target is as it was.
+bool replaceThrough(SystemFile& file, const std::string& temporary, WriteTarget& target,
+                    std::string_view text, std::string& reason)
+{
+    if (file.writeAll(text, reason) && keepAttributes(target, file, reason) && file.finish(reason)) {
+        target.file.close(); // a file open here could not be replaced on Windows
+        if (replaceFile(temporary, target.path, reason))
+            return true;
+    }
+    file.close();
+    removeFile(temporary);
+    return false;
+}
+
 } // namespace
 
 bool writeWholeFile(const std::string& path, std::string_view text, std::string& error)
 {
-    const std::string temporary = path + ".partial";
-    errno = 0;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return refuse(path, errno != 0 ? std::strerror(errno) : "cannot create it", error);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const int reason = errno != 0 ? errno : writeErrno;
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return refuse(path, reason != 0 ? std::strerror(reason) : "the write failed", error);
+    WriteTarget target;
+    std::string reason;
+    if (!findWriteTarget(path, target, reason))
+        return refuse(path, reason, error);
+    if (target.linked)
+        return overwriteInPlace(target, text, reason) || refuse(path, reason, error);
+
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string temporary = temporaryName(target.path);
+        SystemFile file;
+        switch (createExclusive(temporary, target, file, reason)) {
+        case Creation::NameTaken:
+            continue;
+        case Creation::FolderRefuses:
+            // The file itself may still be written, as any writer of it would.
+            return (target.exists && overwriteInPlace(target, text, reason)) || refuse(path, reason, error);
+        case Creation::Failed:
+            return refuse(path, reason, error);
+        case Creation::Created:
+            break;
+        }
+        return replaceThrough(file, temporary, target, text, reason) || refuse(path, reason, error);
     }
-    // Replaces an existing file on every platform, unlike std::rename on Windows.
-    std::error_code failed;
-    std::filesystem::rename(temporary, path, failed);
-    if (failed) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return refuse(path, failed.message(), error);
-    }
-    return true;
+    return refuse(path, "no free name for a temporary beside it", error);
 }

@@ -3,7 +3,7 @@
 # what failed and where its log is. Source it; it defines configure, build,
 # run_tests and step.
 
-jobs=$(nproc)
+jobs=${jobs:-$(nproc)}
 
 # step LABEL LOG COMMAND...: runs COMMAND with its output in LOG and prints
 # "LABEL ... N s", or the end of LOG when it fails.

@@ -858,7 +858,7 @@ bool mixedRadixFft(const double* xRe, const double* xIm, double* yRe, double* yI
     if (!work.take(plan.largestFactor))
         return false;
 #ifdef SIGPLUG_WIDE_PASSES
-    static const bool wide = __builtin_cpu_supports("avx2");
+    const bool wide = __builtin_cpu_supports("avx2");
     if (wide && wideAllowed) {
         runWidePasses(plan, work, xRe, xIm, yRe, yIm);
         return true;

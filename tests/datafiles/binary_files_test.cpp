@@ -188,8 +188,8 @@ TEST_F(ReadBinFunction, ErrorCodesInTheirOrder)
         {"type 10", path, scalar(0), 2, 2, 10, 0, NoSuchDataType},
         {"type -1", path, scalar(0), 2, 2, -1, 0, NoSuchDataType},
         {"type far out", path, scalar(0), 2, 2, 1e10, 0, NoSuchDataType},
-        // Opening a directory works; reading it fails, and that is no short file.
-        {"directory", directory, scalar(0), 2, 2, 1, 0, ErrorReadingFile},
+        // Only a regular file is read: a directory is refused at opening.
+        {"directory", directory, scalar(0), 2, 2, 1, 0, ErrorOpeningFile},
     };
     for (const auto& c : cases) {
         standinRefuseArrayAllocationAt(c.refuseArray);

@@ -239,34 +239,24 @@ TEST_F(BlockTransfer, ShortFilesEndingInTheSecondBlockReadAsZeros)
             ASSERT_EQ(readBin(result, path, scalar(0), static_cast<double>(rows), c.cols, c.code), Success);
             expectElements(result, [&](int64_t k, bool second) { return storedValue<type>(file, k, second); });
         });
-
-    // A WAVE file whose data chunk announces more: zeros, and an error.
-    const int64_t samples = 3 * transferBlockBytes / 2;
-    Bytes data = patternBytes(transferBlockBytes + 5, 4);
-    writeFileBytes(path, truncated(waveFile({formatChunk(1, 3, 8000, 16), {"data", data, samples * 2}}),
-                                   44 + data.size()));
-    HostArray result;
-    EXPECT_EQ(readWavDat(result, path, HostArray::column({1, 3, 8000, 16, static_cast<double>(samples * 2), 44})),
-              ErrorReadingFile);
-    data.resize(static_cast<std::size_t>(samples * 2), 0);
-    ASSERT_EQ(result.rows(), samples / 3);
-    expectElements(result, [&](int64_t k, bool) { return storedValue<Int16>(data, k, false); });
 }
 
-TEST_F(BlockTransfer, AWriteFailingInALaterBlockLeavesWhatOneRequestWould)
+TEST_F(BlockTransfer, AWriteFailingInALaterBlockLeavesTheFileAsItWasOpened)
 {
-    // The file ends where the system stopped taking bytes, every byte before
-    // that written: as one request for the whole file would leave it.
+    // Blocks already written are taken back: an appended file is as it was,
+    // an overwritten one empty.
     const HostArray stereo = worksheetMatrix(static_cast<int32_t>(3 * transferBlockBytes / 4), 2, false);
     const HostArray rowsOf3 = worksheetMatrix(static_cast<int32_t>(3 * transferBlockBytes / 6), 3, false);
     const struct {
         const char* what;
         std::function<uint32_t()> write;
+        Bytes left;
     } cases[] = {
-        {"WriteBin of int16 rows", [&] { return writeBin(path, 0, rowsOf3, Int16); }},
-        {"WriteBin of one float64 column", [&] { return writeBin(path, 0, HostArray::column(rowsOf3.real(1)), 4); }},
-        {"WriteBin appending", [&] { return writeBin(path, 1, stereo, Complex32); }},
-        {"WriteWav", [&] { return writeWav(path, stereo.get(), 8000, 2); }},
+        {"WriteBin of int16 rows", [&] { return writeBin(path, 0, rowsOf3, Int16); }, {}},
+        {"WriteBin of one float64 column", [&] { return writeBin(path, 0, HostArray::column(rowsOf3.real(1)), 4); },
+         {}},
+        {"WriteBin appending", [&] { return writeBin(path, 1, stereo, Complex32); }, {1, 2, 3}},
+        {"WriteWav", [&] { return writeWav(path, stereo.get(), 8000, 2); }, {}},
     };
     constexpr int64_t limit = transferBlockBytes * 3 / 2 + 3;
     for (const auto& c : cases) {
@@ -281,6 +271,6 @@ TEST_F(BlockTransfer, AWriteFailingInALaterBlockLeavesWhatOneRequestWould)
             ASSERT_TRUE(fileSize.set());
             EXPECT_EQ(c.write(), ErrorReadingFile);
         }
-        EXPECT_TRUE(readFileBytes(path) == Bytes(whole.begin(), whole.begin() + limit));
+        EXPECT_TRUE(readFileBytes(path) == c.left);
     }
 }

@@ -70,6 +70,33 @@ inline uint32_t writeWav(const std::string& path, const ComplexArray* data, doub
     return WriteWav(&result, &fn, data, &r, &datatype);
 }
 
+inline uint32_t writeStr(const std::string& path, double a, const HostArray& s)
+{
+    const HostString fn = fileName(path);
+    const ComplexScalar mode = scalar(a);
+    ComplexScalar result = scalar(-7, -7);
+    return WriteStr(&result, &fn, &mode, s.get());
+}
+
+inline uint32_t writeFor(const std::string& path, double a, const HostArray& x, std::string_view format,
+                         double cols)
+{
+    const HostString fn = fileName(path);
+    const ComplexScalar mode = scalar(a), perLine = scalar(cols);
+    const HostArray codes = codeVector(format);
+    ComplexScalar result = scalar(-7, -7);
+    return WriteFor(&result, &fn, &mode, x.get(), codes.get(), &perLine);
+}
+
+inline uint32_t writeForM(const std::string& path, double a, const HostArray& x, std::string_view formats)
+{
+    const HostString fn = fileName(path);
+    const ComplexScalar mode = scalar(a);
+    const HostArray codes = codeVector(formats);
+    ComplexScalar result = scalar(-7, -7);
+    return WriteForM(&result, &fn, &mode, x.get(), codes.get());
+}
+
 // Matrix elements row by row.
 inline std::vector<double> rowMajor(const HostArray& a, bool imaginary = false)
 {

@@ -1,10 +1,20 @@
-// The data-file functions as a worksheet calls them: through the runner,
-// their registered kinds and the host's error messages.
+// The data-file functions together: as a worksheet calls them, through the
+// runner, their registered kinds and the host's error messages; on a device
+// that is full; and on files that are not regular files.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "datafiles/decimate.h"
+#include "tests/datafiles/datafile_calls.h"
 #include "tests/support/run_program.h"
+#include "tests/support/small_device.h"
 #include "tests/support/temp_dir.h"
 
 TEST(DataFilesSheet, WritesAndReadsBackThroughTheRunner)
@@ -50,4 +60,158 @@ TEST(DataFilesSheet, ErrorCodesReachTheWorksheetAsMessages)
         // The message, then the line with a caret under the call.
         EXPECT_EQ(run.err, std::string(c.message) + "\n" + c.sheet + "\n^\n") << c.sheet;
     }
+}
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class DataFilesOnAFullDevice : public PluginTest {
+protected:
+    SmallDevice device{256 * 1024};
+    std::string path = device.file("out");
+};
+
+// Each writer with more than the device can take, overwriting (A = 0) or
+// appending (A = 1).
+const HostArray manyValues = HostArray::generated(60000, 2, [](int32_t r, int32_t c) { return r * 2 + c + 0.25; });
+const HostArray longText = HostArray::column(std::vector<double>(300000, 'a'));
+
+struct Writer {
+    const char* what;
+    std::function<uint32_t(const std::string&, double)> call;
+};
+
+const Writer writers[] = {
+    {"WriteBin float64", [](const std::string& f, double a) { return writeBin(f, a, manyValues, 4); }},
+    {"WriteBin int16", [](const std::string& f, double a) { return writeBin(f, a, manyValues, 1); }},
+    {"WriteFor", [](const std::string& f, double a) { return writeFor(f, a, manyValues, "%.17g ", 3); }},
+    {"WriteForM", [](const std::string& f, double a) { return writeForM(f, a, manyValues, "%12.6f %g"); }},
+    {"WriteStr", [](const std::string& f, double a) { return writeStr(f, a, longText); }},
+};
+
+} // namespace
+
+// A failed append takes back what it wrote: the file is as it was, so that
+// later appends stay aligned (20000 bytes stayed 20000, not 20480; 22 bytes
+// of text stayed 22, not 4096).
+TEST_F(DataFilesOnAFullDevice, AFailedAppendLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(device.mounted()) << device.why();
+    for (const Writer& w : writers) {
+        for (const std::size_t size : {20000, 22}) {
+            SCOPED_TRACE(std::string(w.what) + ", " + std::to_string(size) + " bytes");
+            Bytes before(size);
+            for (std::size_t k = 0; k < size; ++k)
+                before[k] = static_cast<unsigned char>(k * 7 + 1);
+            writeFileBytes(path, before);
+            ASSERT_TRUE(device.fillLeaving(0));
+            EXPECT_EQ(w.call(path, 1), ErrorReadingFile);
+            EXPECT_TRUE(readFileBytes(path) == before);
+            device.empty();
+        }
+    }
+}
+
+// A failed overwrite leaves an empty file, not a part that looks whole.
+TEST_F(DataFilesOnAFullDevice, AFailedOverwriteLeavesAnEmptyFile)
+{
+    ASSERT_TRUE(device.mounted()) << device.why();
+    std::vector<Writer> overwriters(std::begin(writers), std::end(writers));
+    overwriters.push_back({"WriteWav", [](const std::string& f, double) {
+                               return writeWav(f, manyValues.get(), 8000, 2);
+                           }});
+    for (const Writer& w : overwriters) {
+        SCOPED_TRACE(w.what);
+        writeFileBytes(path, Bytes(5000, 9));
+        ASSERT_TRUE(device.fillLeaving(64 * 1024));
+        EXPECT_EQ(w.call(path, 0), ErrorReadingFile);
+        EXPECT_EQ(std::filesystem::file_size(path), 0u);
+        device.empty();
+    }
+}
+
+// A failed Decimate (room for the temporary, none for all of the output)
+// leaves an output with the whole frames it reached and nothing after them:
+// never one of full length that FileLen cannot tell from a good one.
+TEST_F(DataFilesOnAFullDevice, AFailedDecimateLeavesNoOutputOfFullLength)
+{
+    ASSERT_TRUE(device.mounted()) << device.why();
+    Bytes samples(64 * 1024);
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        samples[k] = static_cast<unsigned char>(k * 13 % 251);
+    TempDir roomy;
+    writeFileBytes(roomy.file("sig.raw"), samples);
+    ASSERT_EQ(decimateFile(roomy.file("sig.raw").c_str(), 2, 1, 4096).code, Success);
+    const Bytes good = readFileBytes(roomy.file("sigdec.bin"));
+    ASSERT_EQ(good.size(), samples.size() / 2);
+
+    writeFileBytes(device.file("sig.raw"), samples);
+    // The temporary's 64 KiB and 16 KiB of the output's 32 KiB.
+    ASSERT_TRUE(device.fillLeaving(80 * 1024));
+    EXPECT_EQ(decimateFile(device.file("sig.raw").c_str(), 2, 1, 4096).code, InsufficientMemory);
+    const Bytes reached = readFileBytes(device.file("sigdec.bin"));
+    EXPECT_LT(reached.size(), good.size());
+    EXPECT_EQ(reached.size() % 2, 0u) << "whole frames only";
+    EXPECT_TRUE(std::equal(reached.begin(), reached.end(), good.begin())) << "the frames it reached are good";
+    EXPECT_FALSE(std::filesystem::exists(device.file("sig.tmp")));
+}
+
+namespace {
+
+class SpecialFiles : public PluginTest {
+protected:
+    TempDir dir;
+};
+
+} // namespace
+
+// Every call that takes a file name, on a FIFO nobody writes or reads, on a
+// directory and on a device: refused at opening (1) where a regular file is
+// needed, at once, never waiting for the FIFO's other end; FileLen of a
+// directory is no length. A writer that overwrites or appends writes a
+// device in place, as a stream.
+TEST_F(SpecialFiles, AreRefusedAtOpeningWhereARegularFileIsNeeded)
+{
+    const std::string fifo = dir.file("pipe.raw");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.raw");
+    std::filesystem::create_directory(folder);
+    writeFileBytes(dir.file("sig.raw"), Bytes(400, 1));
+    ASSERT_EQ(::mkfifo(dir.file("sigdec.bin").c_str(), 0600), 0);
+
+    const HostArray x = HostArray::column({1.5, 2.5});
+    const HostArray hdr = HostArray::column({1, 1, 8000, 16, 4, 44});
+    const struct {
+        const char* what;
+        std::function<uint32_t(const std::string&)> call;
+        uint32_t onDevice; // /dev/null
+    } calls[] = {
+        {"FileLen", [](const std::string& f) { double n = -1; return fileLen(f, n); }, ErrorOpeningFile},
+        {"ReadBin", [](const std::string& f) { HostArray r; return readBin(r, f, scalar(0), 1, 1, 1); },
+         ErrorOpeningFile},
+        {"ReadWavHdr", [](const std::string& f) { HostArray r; return readWavHdr(r, f); }, ErrorOpeningFile},
+        {"ReadWavDat", [&](const std::string& f) { HostArray r; return readWavDat(r, f, hdr); }, ErrorOpeningFile},
+        {"Decimate", [](const std::string& f) { return decimateFile(f.c_str(), 2, 1).code; }, ErrorOpeningFile},
+        {"WriteBin", [&](const std::string& f) { return writeBin(f, 0, x, 4); }, Success},
+        {"WriteBin appending", [&](const std::string& f) { return writeBin(f, 1, x, 4); }, Success},
+        {"WriteWav", [&](const std::string& f) { return writeWav(f, x.get(), 8000, 2); }, Success},
+        {"WriteStr", [](const std::string& f) { return writeStr(f, 1, codeVector("a")); }, Success},
+        {"WriteFor", [&](const std::string& f) { return writeFor(f, 0, x, "%g", 1); }, Success},
+        {"WriteForM", [&](const std::string& f) { return writeForM(f, 1, x, "%g"); }, Success},
+    };
+    // A call that waits is ended by the alarm, and the test with it.
+    ::alarm(60);
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(fifo), ErrorOpeningFile) << "a FIFO";
+        EXPECT_EQ(c.call(folder), ErrorOpeningFile) << "a directory";
+        EXPECT_EQ(c.call("/dev/null"), c.onDevice) << "a device";
+    }
+    // Decimate's output a FIFO: refused as well.
+    EXPECT_EQ(decimateFile(dir.file("sig.raw").c_str(), 2, 1).code, ErrorOpeningFile);
+    ::alarm(0);
+    struct stat status;
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO is left as it is";
 }

@@ -162,7 +162,8 @@ TEST_F(DecimateFunction, OutputLengthAndTrailingZeros)
 }
 
 // The checks in their order: factor and channels, working memory, the
-// input, the temporary, the first frame, the output, its length. A failed
+// input, the temporary, the first frame, the output. Input and output are
+// regular files: a directory or a device is refused at opening. A failed
 // call leaves no temporary and does not write the result.
 TEST_F(DecimateFunction, ErrorCodesInTheirOrder)
 {
@@ -191,11 +192,11 @@ TEST_F(DecimateFunction, ErrorCodesInTheirOrder)
          ErrorOpeningFile},
         {"empty input", {"empty.raw"}, "empty.raw", 1, 1, 0, InsufficientMemory},
         {"one byte short of a frame", {"short.raw"}, "short.raw", 1, 20.5, 0, InsufficientMemory},
-        {"input is a directory", {"folder.d/"}, "folder.d", 1, 1, 0, InsufficientMemory},
+        {"input is a directory", {"folder.d/"}, "folder.d", 1, 1, 0, ErrorOpeningFile},
         {"output is a directory", {"sig.raw", "sigdec.bin/"}, "sig.raw", 1, 1, 0, ErrorOpeningFile},
         {"short input before the output", {"short.raw", "shortdec.bin/"}, "short.raw", 1, 20, 0,
          InsufficientMemory},
-        {"output length refused", {"sig.raw", "sigdec.bin>/dev/null"}, "sig.raw", 1, 1, 0, InsufficientMemory},
+        {"output is a device", {"sig.raw", "sigdec.bin>/dev/null"}, "sig.raw", 1, 1, 0, ErrorOpeningFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

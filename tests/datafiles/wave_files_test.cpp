@@ -5,6 +5,7 @@
 #include "datafiles/wave_header.h"
 #include "tests/datafiles/datafile_calls.h"
 #include "tests/datafiles/wave_bytes.h"
+#include "tests/support/address_space_limit.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -88,22 +89,35 @@ TEST_F(ReadWavDatFunction, OnlyWholeFramesAreDelivered)
     EXPECT_EQ(odd.rows(), 2);
 }
 
-TEST_F(ReadWavDatFunction, SamplesTheFileLacksReadAsZeroAndGiveAnError)
+// A header vector can claim anything: more samples than the file holds
+// from the offset on are refused before the result is asked for, so that a
+// small file cannot make the call take gigabytes. Under a limit of 256 MiB
+// of address space a result taken first would be refused as 2.
+TEST_F(ReadWavDatFunction, AClaimBeyondTheFileIsRefusedBeforeTheResultIsTaken)
 {
-    writeFileBytes(path, waveFile({formatChunk(1, 2, 8000, 16), {"data", stereoSamples(2)}}));
-    HostArray result;
-    // The header claims 4 frames, the file holds 2.
-    EXPECT_EQ(samples(path, {1, 2, 8000, 16, 16, 44}, result), ErrorReadingFile);
-    ASSERT_EQ(result.rows(), 4);
-    EXPECT_EQ(result.real(0), (std::vector<double>{1, 2, 0, 0}));
-    EXPECT_EQ(result.real(1), (std::vector<double>{-1, -2, 0, 0}));
-    // An offset beyond the end, or one that cannot be a position, reads nothing.
-    HostArray beyond;
-    EXPECT_EQ(samples(path, {1, 2, 8000, 16, 8, 1e6}, beyond), ErrorReadingFile);
-    EXPECT_EQ(beyond.real(0), (std::vector<double>{0, 0}));
-    HostArray negative;
-    EXPECT_EQ(samples(path, {1, 2, 8000, 16, 8, -4}, negative), ErrorReadingFile);
-    EXPECT_EQ(negative.real(0), (std::vector<double>{0, 0}));
+    writeFileBytes(path, waveFile({formatChunk(1, 2, 8000, 16), {"data", stereoSamples(500)}}));
+    ASSERT_EQ(readFileBytes(path).size(), 2044u);
+    const struct {
+        const char* what;
+        std::vector<double> hdr;
+    } cases[] = {
+        {"one frame more than the file holds", {1, 2, 8000, 16, 2004, 44}},
+        {"400000000 bytes", {1, 2, 8000, 16, 400000000, 44}},
+        {"0xFFFFFFFE bytes of 8-bit mono", {1, 1, 8000, 8, 4294967294.0, 44}},
+        {"the offset beyond the end", {1, 2, 8000, 16, 8, 1e6}},
+        {"an offset that is no position", {1, 2, 8000, 16, 8, -4}},
+    };
+    const AddressSpaceLimit limit(uint64_t{256} << 20);
+    ASSERT_TRUE(limit.applied());
+    for (const auto& c : cases) {
+        HostArray result;
+        EXPECT_EQ(samples(path, c.hdr, result), ErrorReadingFile) << c.what;
+        EXPECT_EQ(result.get()->realColumns, nullptr) << c.what << ": no result taken";
+    }
+    // What the file holds exactly is read.
+    HostArray whole;
+    ASSERT_EQ(samples(path, {1, 2, 8000, 16, 2000, 44}, whole), Success);
+    EXPECT_EQ(whole.rows(), 500);
 }
 
 TEST_F(ReadWavDatFunction, ErrorCodesInTheirOrder)
@@ -130,9 +144,12 @@ TEST_F(ReadWavDatFunction, ErrorCodesInTheirOrder)
         {"channels 65535 are -1", {1, 65535, 8000, 16, 16, 44}, path, 0, ErrorReadingFile},
         {"no whole frame", {1, 2, 8000, 16, 2, 44}, path, 0, ErrorReadingFile},
         {"checks before the file", {1, 0, 8000, 16, 16, 44}, missing, 0, ErrorReadingFile},
-        {"host refuses the result", {1, 2, 8000, 16, 16, 44}, path, 1, InsufficientMemory},
-        {"refusal before opening", {1, 2, 8000, 16, 16, 44}, missing, 1, InsufficientMemory},
         {"missing file", {1, 2, 8000, 16, 16, 44}, missing, 0, ErrorOpeningFile},
+        {"opening before the result", {1, 2, 8000, 16, 16, 44}, missing, 1, ErrorOpeningFile},
+        {"a directory", {1, 2, 8000, 16, 16, 44}, dir.path(), 0, ErrorOpeningFile},
+        {"more than the file holds", {1, 2, 8000, 16, 17 * 2, 44}, path, 0, ErrorReadingFile},
+        {"the claim before the result", {1, 2, 8000, 16, 17 * 2, 44}, path, 1, ErrorReadingFile},
+        {"host refuses the result", {1, 2, 8000, 16, 16, 44}, path, 1, InsufficientMemory},
     };
     for (const auto& c : cases) {
         standinRefuseArrayAllocationAt(c.refuseArray);
@@ -348,7 +365,9 @@ TEST_F(ReadWavHdrFunction, ErrorCodesInTheirOrder)
         {"host refuses the result", path, 1, InsufficientMemory},
         {"refusal before opening", missing, 1, InsufficientMemory},
         {"missing file", missing, 0, ErrorOpeningFile},
-        {"a directory", dir.path(), 0, NotAWaveFile},
+        {"a directory", dir.path(), 0, ErrorOpeningFile},
+        // A regular file that cannot be read is no file that is not a WAVE file.
+        {"a file that cannot be read", "/proc/self/mem", 0, ErrorReadingFile},
     };
     for (const auto& c : cases) {
         standinRefuseArrayAllocationAt(c.refuseArray);

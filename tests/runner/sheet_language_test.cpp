@@ -324,6 +324,9 @@ const SheetCase matrixBuiltins[] = {
      "", 0},
     {"RoundHalvesAwayFromZero", "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =",
      "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =\n3+0i -3+0i 0+0i 2-3i\n", "", 0},
+    {"RoundKeepsSignsAndWholeNumbers", "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =",
+     "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =\n-0 -0 4503599627370496 "
+     "1.0000000000000001e+300 inf\n", "", 0},
     {"StackOfDifferentRows", "hstack([1; 2], [3])", "",
      "-e:1:1: error: hstack: rows differ: argument 1 has 2, argument 2 has 1\nhstack([1; 2], [3])\n^\n", 2},
     {"StackOfDifferentColumns", "vstack([1, 2], [3])", "",

@@ -1,3 +1,5 @@
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,4 +112,27 @@ TEST(Vorkel, WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant)
     for (const char* line : {"-Bu -Lp -o 2 -a 0.1", "-Ch -0.5 -Bp -o 4 -a 0.1 0.2", "-Re 10 -Bs -a 0.25",
                              "-Be -Hp -o 10 -a 0.3"})
         EXPECT_EQ(vorkel(line).err, "") << line;
+}
+
+// Its numbers are read and printed in the C locale's form whatever locale
+// its environment names: 0.1 is a tenth, 0.1,5 reads as 0.1 with a warning,
+// and the gain has a decimal point.
+TEST(Vorkel, NumbersKeepTheirFormInALocaleWithDecimalCommas)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is not available; scripts/install-deps test generates it";
+    std::setlocale(LC_ALL, "C");
+    const char* const design = "-Ch -0.5 -Bp -o 4 -a 0.1 0.15";
+    const char* const unmeant = "-Bu -Lp -o 2 -a 0.1,5";
+    const ProgramOutput plain = vorkel(design), plainWarning = vorkel(unmeant);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const ProgramOutput german = vorkel(design), germanWarning = vorkel(unmeant);
+    ::unsetenv("LC_ALL");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(german.out, plain.out);
+    EXPECT_NE(plain.out.find("Gain  = "), std::string::npos);
+    EXPECT_EQ(plain.out.find(','), std::string::npos);
+    EXPECT_EQ(germanWarning.err, plainWarning.err);
+    EXPECT_EQ(germanWarning.out, plainWarning.out);
+    EXPECT_EQ(plainWarning.err, "vorkel: warning: \"0.1,5\" is not a number: read as 0.1\n");
 }

@@ -19,8 +19,13 @@ class Case:
     sheet: list
     rules: dict = field(default_factory=dict)
     setup: Optional[Callable] = None
-    # Expected (status, stdout, stderr) where only the Windows build runs it.
+    # Expected (status, stdout, stderr) where only the Windows builds run it.
     windows: Optional[tuple] = None
+    # The Windows builds that run it ("x86", "x64") where not all can, and why.
+    only: tuple = ()
+    only_why: str = ""
+    # Works on files of gigabytes: started first, as it takes longest.
+    large: bool = False
 
 
 def write(name, data):
@@ -52,8 +57,8 @@ def both(*setups):
     return setup
 
 
-def add(name, *sheet, rules=None, setup=None, windows=None):
-    CASES.append(Case(name, list(sheet), rules or {}, setup, windows))
+def add(name, *sheet, rules=None, setup=None, windows=None, only=(), only_why="", large=False):
+    CASES.append(Case(name, list(sheet), rules or {}, setup, windows, only, only_why, large))
 
 
 SIG = 'X := ReadBin("sig.f64", 0, 4096, 1, 4)'
@@ -87,6 +92,10 @@ add("WriteBin error: no such type", 'WriteBin("m.bin", 0, [1], 10)')
 add("WriteBin error: cannot open", 'WriteBin("no/such/folder/m.bin", 0, [1], 1)')
 add("FileLen error: no such file", 'FileLen("nothing") =')
 add("FileLen of an empty file", 'FileLen("empty") =', setup=write("empty", b""))
+# A device is written as a stream, and read as no file at all.
+add("Devices: NUL written in place, refused where a regular file is read",
+    'WriteBin("NUL", 0, [1], 1)', 'WriteStr("NUL", 1, str2vec("x"))', 'FileLen("NUL") =',
+    windows=(1, b"", b'-e#3:1:1: FileLen: error opening file "NUL": Invalid argument\nFileLen("NUL") =\n^\n'))
 
 # ---- text files: CR LF on Windows, the same text otherwise
 TEXTFILES = dict(files={"*.txt": TEXT}, why="the text writers open their files in the C run time's text mode, "
@@ -193,14 +202,16 @@ def sparse(name, size, tail=b""):
 tail = bytes(range(256)) * 16
 add("FileLen and ReadBin past 4 GiB", 'FileLen("big") =', 'ReadBin("big", 1258291199, 2, 2, 1) =',
     'ReadBin("big", 4831838207 - 1i, 3, 1, 9) =', 'ReadBin("big", 0 + 2147483647i, 2, 1, 4) =',
-    setup=sparse("big", (9 << 29) + len(tail), tail))
+    setup=sparse("big", (9 << 29) + len(tail), tail), large=True)
 add("Decimate of a file past 2 GiB", 'Decimate("long.raw", 3, 2) =',
-    setup=sparse("long.raw", (1 << 31) + len(tail) * 64, tail * 64))
+    setup=sparse("long.raw", (1 << 31) + len(tail) * 64, tail * 64), large=True)
 add("ReadBin of 10^8 int16 samples", 'X := ReadBin("samples.i16", 0, 100000000, 1, 1)', "rows(X) =",
     'WriteBin("copy.i16", 0, X, 1)', 'FileLen("copy.i16") =',
-    setup=write("samples.i16", (bytes(range(256)) * 256) * 3051 + bytes(2 * 100000000 - 256 * 256 * 3051)))
+    setup=write("samples.i16", (bytes(range(256)) * 256) * 3051 + bytes(2 * 100000000 - 256 * 256 * 3051)),
+    large=True)
 # A result of more than 4 GiB has no size on the 32-bit host: the stand-in
 # host refuses it instead of taking a wrapped-around block.
 add("ReadBin result beyond the 32-bit address space", 'ReadBin("short.bin", 0, 1, 715827883, 1) =',
     setup=write("short.bin", bytes(40)),
-    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory\nReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'))
+    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory\nReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'),
+    only=("x86",), only_why="a result beyond the 32-bit address space, which a 64-bit host has room for")
