@@ -22,7 +22,7 @@ namespace {
 // e^r - 1 = r + q, q = r^2/2 + ... + r^6/720 (the rest below 2^-71.8), each
 // rounding of q within 2^-53 of it (|q| < 2^-18): q is good to 2^-69; with
 // T = 2^(j/128) to 2^-106 and the sums below, v is good to 2^-67.
-ScaledDoubleDouble expKernel(DoubleDouble r, int64_t k)
+ScaledDoubleDouble expKernel(DoubleDouble r, int k)
 {
     const double x = r.hi;
     const double q = x * x * (0.5 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120 + x * (1.0 / 720))))) + x * r.lo;
@@ -36,7 +36,7 @@ ScaledDoubleDouble expKernel(DoubleDouble r, int64_t k)
 // The quick first try (exp10's reduction adds 2^-60.5 more): e^r - 1 = r + r^2 (1/2 + ... + r^4/720) in doubles
 // (the rest below 2^-72), within 2^-60.5 of itself times |r|;
 // v = T + T (e^r - 1), its product rounded once: within 2^-59.5 in all.
-ScaledDoubleDouble expQuickKernel(double r, int64_t k)
+ScaledDoubleDouble expQuickKernel(double r, int k)
 {
     const double q = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
     const DoubleDouble& t = tables::exp2Over128[k & 127];
@@ -50,7 +50,7 @@ ScaledDoubleDouble expQuick(double x)
 {
     const double* c = tables::ln2Over128Pieces;
     const double k = nearestInteger(x * 0x1.71547652b82fep+7);
-    return expQuickKernel((x - k * c[0]) - k * (c[1] + c[2]), static_cast<int64_t>(k));
+    return expQuickKernel((x - k * c[0]) - k * (c[1] + c[2]), static_cast<int>(k));
 }
 
 ScaledDoubleDouble exp10Quick(double x)
@@ -61,7 +61,7 @@ ScaledDoubleDouble exp10Quick(double x)
     const double b = k * c[1];
     // (a - b) ln10 with a - b carried as a pair: the product rounded once.
     const double r = (a - b) * tables::ln10.hi + ((a - b) * tables::ln10.lo - k * c[2] * tables::ln10.hi);
-    return expQuickKernel(r, static_cast<int64_t>(k));
+    return expQuickKernel(r, static_cast<int>(k));
 }
 
 // k = nearest(x 128/ln2), |k| < 2^17; x - k C1 is exact (Sterbenz), k C1
@@ -71,7 +71,7 @@ ScaledDoubleDouble expFast(double x)
     const double* c = tables::ln2Over128Pieces;
     const double k = nearestInteger(x * 0x1.71547652b82fep+7);
     const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
-    return expKernel({a.hi, a.lo - k * c[2]}, static_cast<int64_t>(k));
+    return expKernel({a.hi, a.lo - k * c[2]}, static_cast<int>(k));
 }
 
 ScaledDoubleDouble exp10Fast(double x)
@@ -80,7 +80,7 @@ ScaledDoubleDouble exp10Fast(double x)
     const double k = nearestInteger(x * 0x1.a934f0979a371p+8);
     const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
     const DoubleDouble r = mul(DoubleDouble{a.hi, a.lo - k * c[2]}, tables::ln10);
-    return expKernel(r, static_cast<int64_t>(k));
+    return expKernel(r, static_cast<int>(k));
 }
 
 namespace {

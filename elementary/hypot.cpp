@@ -49,6 +49,10 @@ struct Pair {
 Pair scaledPair(double ax, double ay)
 {
     const int k = exponentOf(ax);
+    if (k > -1000) {
+        const double f = k <= 1022 ? powerOfTwo(-k) : 0x1p-1023;
+        return {ax * f, ay * f, k};
+    }
     return {scaled(ax, -k), scaled(ay, -k), k};
 }
 

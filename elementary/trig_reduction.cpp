@@ -10,25 +10,6 @@
 
 namespace elementary {
 
-// k = nearest(x 2/pi) (|k| < 2^19); x - k C1 is exact (Sterbenz) and so are
-// the products k C1, k C2, k C3; each subtraction is carried as an exact
-// double-double, and the last piece's product and the sums' lowest parts
-// leave an error below k 2^-138 + 2^-106 |r|. Over the doubles below 2^19,
-// |r| > 2^-61 (the doubles nearest each multiple of pi/2 show it), so the
-// relative error stays below 2^-85.
-ReducedArgument reduceCodyWaite(double x)
-{
-    const double* c = tables::piOver2Pieces;
-    const double k = nearestInteger(x * tables::twoOverPi.hi);
-    const double a = x - k * c[0];
-    const DoubleDouble b = twoSum(a, -(k * c[1]));
-    const DoubleDouble d = twoSum(b.hi, -(k * c[2]));
-    const double lo = (b.lo + d.lo) - k * c[3];
-    const DoubleDouble r = fastTwoSum(d.hi, lo);
-    const int64_t n = static_cast<int64_t>(k);
-    return {static_cast<int>(n & 3), r};
-}
-
 // x = m 2^e with m < 2^53. Bits of 2/pi that give m 2^e b 2^-i a multiple of
 // 4 (e - i >= 2) are dropped; twelve limbs from there leave more than 350
 // bits of fraction, the rest of 2/pi adding less than 2^-298.
@@ -86,10 +67,8 @@ ReducedFixed reducePayneHanek(double x)
     return {quadrant, r};
 }
 
-ReducedArgument reduce(double x)
+ReducedArgument reduceLarge(double x)
 {
-    if (x < codyWaiteLimit && x > -codyWaiteLimit)
-        return reduceCodyWaite(x);
     const ReducedFixed f = reducePayneHanek(x);
     return {f.quadrant, toDoubleDouble(f.r)};
 }

@@ -99,7 +99,7 @@ ReducedFixed reduceFixed(double x)
     Fixed kPi = multiply(accurate::piOver2(), static_cast<uint32_t>(std::fabs(k)));
     if (k < 0)
         kPi = negated(kPi);
-    return {static_cast<int>(static_cast<long long>(k) & 3), subtract(fixedFromDouble(x), kPi)};
+    return {static_cast<int>(k) & 3, subtract(fixedFromDouble(x), kPi)};
 }
 
 } // namespace
