@@ -1,7 +1,7 @@
 // The long campaign: COUNT arguments of one function drawn as the tests draw
 // them (from SEED), each result held against MPFR. Prints the misrounded
-// count and the arguments whose results lay closest to a midpoint among
-// those the fast path could not decide, for the table of hard cases.
+// count, how many arguments needed the accurate path, and those among them
+// whose results lay closest to a midpoint, for the table of hard cases.
 //   elementary_campaign FUNCTION COUNT SEED
 #include <algorithm>
 #include <cmath>
@@ -33,33 +33,63 @@ bool decides(elementary::DoubleDouble v, double bound)
     return roundsSurely(v, bound, r);
 }
 
-// Whether the fast path settles f(x) (false where it is not used).
-bool fastExp(double x) { return std::fabs(x) < 708 && decides(d::expFast(x).v, 0x1.1p-67); }
-bool fastExp10(double x) { return std::fabs(x) < 307 && decides(d::exp10Fast(x).v, 0x1.1p-67); }
-bool positiveFinite(double x) { return x > 0 && std::isfinite(x); }
-bool fastLog(double x) { return positiveFinite(x) && decides(d::logFast(x), 0x1.1p-67); }
-bool fastLog10(double x) { return positiveFinite(x) && decides(d::log10Fast(x), 0x1.1p-66); }
-bool trigDomain(double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-26; }
-bool fastSin(double x) { return trigDomain(x) && decides(d::sinFast(x), 0x1.1p-67); }
-bool fastCos(double x) { return trigDomain(x) && decides(d::cosFast(x), 0x1.1p-67); }
-bool fastTan(double x) { return trigDomain(x) && decides(d::tanFast(x), 0x1.1p-66); }
-bool fastAtan(double x) { return trigDomain(x) && std::fabs(x) < 0x1p60 && decides(d::atanFast(x), 0x1.1p-67); }
-bool hyperbolicDomain(double x) { return std::fabs(x) >= 0x1p-26 && std::fabs(x) <= 709; }
-bool fastSinh(double x) { return hyperbolicDomain(x) && decides(d::sinhFast(x).v, 0x1.1p-65); }
-bool fastCosh(double x) { return hyperbolicDomain(x) && decides(d::coshFast(x).v, 0x1.1p-66); }
-bool pairDomain(double y, double x, int gap)
+// Whether f(x) is settled without the accurate path: by a special case or
+// range of its own, the quick try or the double-double path, as the
+// functions themselves decide.
+bool expSettled(double x, d::ScaledDoubleDouble (*quick)(double), double quickBound, d::ScaledDoubleDouble (*fast)(double))
+{
+    const d::ScaledDoubleDouble q = quick(x);
+    return q.k >= -1021 && q.k <= 1022 && (decides(q.v, quickBound) || decides(fast(x).v, 0x1.1p-67));
+}
+bool fastExp(double x) { return !(x > -746.0) || x > 710.0 || expSettled(x, d::expQuick, 0x1p-59, d::expFast); }
+bool fastExp10(double x)
+{
+    return !(x > -324.0) || x > 309.0 || (x >= 0 && x <= 27 && x == std::floor(x)) ||
+           expSettled(x, d::exp10Quick, 0x1p-58, d::exp10Fast);
+}
+bool special(double x) { return !(x > 0 && x <= 0x1.fffffffffffffp1023); }
+bool fastLog(double x) { return special(x) || decides(d::logQuick(x), 0x1p-59) || decides(d::logFast(x), 0x1.1p-67); }
+bool fastLog10(double x)
+{
+    return special(x) || decides(d::log10Quick(x), 0x1p-58) || decides(d::log10Fast(x), 0x1.1p-66);
+}
+bool trigSpecial(double x, double tiny) { return std::fabs(x) < tiny || !std::isfinite(x); }
+bool fastSin(double x)
+{
+    return trigSpecial(x, 0x1p-26) || decides(d::sinQuick(x), 0x1p-61) || decides(d::sinFast(x), 0x1.1p-67);
+}
+bool fastCos(double x)
+{
+    return trigSpecial(x, 0x1p-27) || decides(d::cosQuick(x), 0x1p-61) || decides(d::cosFast(x), 0x1.1p-67);
+}
+bool fastTan(double x) { return trigSpecial(x, 0x1p-27) || decides(d::tanFast(x), 0x1.1p-66); }
+bool fastAtan(double x)
+{
+    return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanFast(x), 0x1.1p-67);
+}
+bool hyperbolicSpecial(double x) { return std::fabs(x) < 0x1p-26 || !(std::fabs(x) < 711.0); }
+bool fastSinh(double x)
+{
+    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::sinhFast(x).v, 0x1.1p-65));
+}
+bool fastCosh(double x)
+{
+    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::coshFast(x).v, 0x1.1p-66));
+}
+bool fastAtan2(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
-    return std::isfinite(a) && b > 0 && a < std::ldexp(b, gap);
+    if (x != x || y != y || x == 0 || y == 0 || std::isinf(a))
+        return true;
+    return a < b * 0x1p899 && decides(d::atan2Fast(y, x), 0x1.1p-66);
 }
-bool fastAtan2(double y, double x) { return pairDomain(y, x, 899) && decides(d::atan2Fast(y, x), 0x1.1p-66); }
-// Pairs further apart than 2^60 give the larger magnitude at once.
 bool fastHypot(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
-    if (!pairDomain(y, x, 60))
+    if (!(a <= 0x1.fffffffffffffp1023) || b == 0 || b < a * 0x1p-60)
         return true;
-    return a > 0x1p-1020 && decides(d::hypotFast(a, b).v, 0x1p-98);
+    const d::ScaledHypot f = d::hypotFast(a, b);
+    return f.k >= -1021 && f.k <= 1022 && decides(f.v, 0x1p-98);
 }
 
 struct Unary {
@@ -131,7 +161,7 @@ int main(int argc, char** argv)
             const auto xs = oracle::draw(std::min(batch, count - done), seed * 1000003 + done / batch, f.arguments());
             misrounded += oracle::check(f.ours, f.mpfr, xs).misrounded;
             for (double x : xs)
-                if (std::isfinite(x) && !f.fast(x) && !std::isnan(f.ours(x))) {
+                if (!f.fast(x)) {
                     ++slow;
                     keep(hardest, {oracle::distanceToMidpoint(f.mpfr, x), 0, x}, f.ours(x));
                 }
@@ -144,14 +174,14 @@ int main(int argc, char** argv)
             const auto p = oracle::drawPairs(std::min(batch, count - done), seed * 1000003 + done / batch, f.arguments());
             misrounded += oracle::check(f.ours, f.mpfr, p.ys, p.xs).misrounded;
             for (std::size_t i = 0; i < p.xs.size(); ++i)
-                if (!f.fast(p.ys[i], p.xs[i]) && std::isfinite(f.ours(p.ys[i], p.xs[i]))) {
+                if (!f.fast(p.ys[i], p.xs[i])) {
                     ++slow;
                     keep(hardest, {oracle::distanceToMidpoint(f.mpfr, p.ys[i], p.xs[i]), p.ys[i], p.xs[i]},
                          f.ours(p.ys[i], p.xs[i]));
                 }
         }
     }
-    std::printf("%s seed %llu: %zu misrounded of %zu, %zu beyond the fast path\n", name.c_str(),
+    std::printf("%s seed %llu: %zu misrounded of %zu, %zu through the accurate path\n", name.c_str(),
                 static_cast<unsigned long long>(seed), misrounded, count, slow);
     for (const Hard& h : hardest)
         std::printf("  hard %s %a %a %.3g\n", name.c_str(), h.y, h.x, h.distance);
