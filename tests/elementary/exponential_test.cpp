@@ -85,6 +85,8 @@ TEST(ExpFunction, FastPathStaysWithinItsErrorBound)
     EXPECT_LT(worstQuick10, 2 * elementary::detail::expQuickBound);
     RecordProperty("worstExp", std::to_string(std::log2(worstExp)));
     RecordProperty("worstExp10", std::to_string(std::log2(worstExp10)));
+    RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
+    RecordProperty("worstQuick10", std::to_string(std::log2(worstQuick10)));
 }
 
 } // namespace

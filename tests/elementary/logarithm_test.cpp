@@ -75,6 +75,8 @@ TEST(LogFunction, FastPathStaysWithinItsErrorBound)
     EXPECT_LT(worstQuick10, 2 * elementary::detail::logQuickBound);
     RecordProperty("worstLog", std::to_string(std::log2(worstLog)));
     RecordProperty("worstLog10", std::to_string(std::log2(worstLog10)));
+    RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
+    RecordProperty("worstQuick10", std::to_string(std::log2(worstQuick10)));
 }
 
 } // namespace

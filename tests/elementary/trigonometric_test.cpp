@@ -83,6 +83,8 @@ TEST_P(TrigonometricFunction, FastPathStaysWithinItsErrorBound)
     EXPECT_LT(worst, GetParam().bound);
     EXPECT_LT(worstQuick, elementary::detail::sinCosQuickBound);
     RecordProperty("worst", std::to_string(std::log2(worst)));
+    if (GetParam().quick != nullptr)
+        RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TrigonometricFunction, testing::ValuesIn(functions),
