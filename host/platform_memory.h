@@ -9,18 +9,31 @@
 #include <cstddef>
 #include <cstdint>
 
-// Blocks of this size and more are checked and backed; the allocator alone
-// answers for smaller ones.
+// Blocks of this size and more are checked and backed one by one; smaller
+// ones are checked together, once for every largeBlockBytes of them.
 inline constexpr uint64_t largeBlockBytes = uint64_t{8} << 20;
 
-// The memory this process can still have, asked afresh: the smaller of the
-// address space left under its limit and the physical memory available, or
-// UINT64_MAX when the system tells neither.
+// What a granted block leaves free at least: the small blocks until the next
+// check, and the work of reporting a refusal.
+inline constexpr uint64_t keptFreeBytes = 2 * largeBlockBytes;
+
+// The memory this process can still have, asked afresh: the least of the
+// address space left under its limit, the physical memory available and
+// the room its memory cgroups leave, or UINT64_MAX when the system tells
+// none of them.
 uint64_t availableProcessMemory();
 
-// False for a large block of count elements of elementBytes that exceeds
-// availableProcessMemory(); true without asking for a small one. Leaves
-// errno as it was.
+// The room the memory cgroups of the process leave, the tightest of its own
+// and of every one above it, in both versions of the interface (limit less
+// usage, the reclaimable page cache counted as free); UINT64_MAX when none
+// sets a limit. cgroupList and mountList name the system's lists
+// (/proc/self/cgroup, /proc/self/mountinfo). POSIX systems only.
+uint64_t cgroupMemoryRoom(const char* cgroupList, const char* mountList);
+
+// False when a block of count elements of elementBytes would leave less
+// than keptFreeBytes of availableProcessMemory(): asked for each large
+// block, and for a small one once the small blocks since the last check
+// reach largeBlockBytes. Leaves errno as it was.
 bool processCanHold(uint64_t count, uint64_t elementBytes);
 
 // Writes to every page of a fresh large block (contents not yet in use), so

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,10 @@ int finishOutput(int status)
 
 } // namespace
 
+// What cannot be had outside a statement (the arguments, the plug-in's
+// registrations) ends the run as any other runner error does.
 int main(int argc, char** argv)
-{
+try {
 #ifdef _WIN32
     // Output byte for byte as on every system: no CR before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -130,4 +133,7 @@ int main(int argc, char** argv)
                        : prompt              ? runPrompt()
                                              : runSheetSources(sources);
     return finishOutput(status);
+} catch (const std::bad_alloc&) {
+    std::fputs("sigplug: out of memory\n", stderr);
+    return 2;
 }

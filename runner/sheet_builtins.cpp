@@ -121,23 +121,27 @@ bool elementwise(std::string_view name, const std::vector<Value>& arguments, Val
     if (!expectKind(f.name, argument, argument.isMatrix(), "a number or a matrix", error))
         return false;
     const HostMatrix& m = argument.matrix();
-    // A real matrix stays real unless some element leaves the real line.
+    // A real matrix stays real unless some element leaves the real line;
+    // then what is done so far moves into a complex result.
     bool complex = !f.alwaysReal && m.isComplex();
-    std::vector<Complex> values;
-    values.reserve(static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.cols()));
-    for (int32_t c = 0; c < m.cols(); ++c)
-        for (int32_t r = 0; r < m.rows(); ++r) {
-            values.push_back(f.apply(m.at(r, c)));
-            if (!f.alwaysReal && values.back().imag() != 0.0)
-                complex = true;
-        }
     auto out = HostMatrix::create(m.rows(), m.cols(), complex);
     if (out == nullptr)
         return outOfMemory(f.name, error);
-    std::size_t k = 0;
     for (int32_t c = 0; c < m.cols(); ++c)
-        for (int32_t r = 0; r < m.rows(); ++r)
-            out->set(r, c, values[k++]);
+        for (int32_t r = 0; r < m.rows(); ++r) {
+            const Complex value = f.apply(m.at(r, c));
+            if (!complex && value.imag() != 0.0) {
+                auto wider = HostMatrix::create(m.rows(), m.cols(), true);
+                if (wider == nullptr)
+                    return outOfMemory(f.name, error);
+                for (int32_t done = 0; done <= c; ++done)
+                    for (int32_t row = 0; row < (done < c ? m.rows() : r); ++row)
+                        wider->set(row, done, out->at(row, done));
+                out = std::move(wider);
+                complex = true;
+            }
+            out->set(r, c, value);
+        }
     result = MatrixPtr(std::move(out));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "runner/sheet_evaluator.h"
 
+#include <new>
+
 #include "runner/name_suggestion.h"
 #include "runner/sheet_arithmetic.h"
 #include "runner/sheet_builtins.h"
@@ -142,11 +144,25 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
         return false;
     }
     std::string message;
-    return callBuiltin(name, arguments, result, message) || error(message, call.offset, failure);
+    try {
+        return callBuiltin(name, arguments, result, message) || error(message, call.offset, failure);
+    } catch (const std::bad_alloc&) {
+        return error(name + ": out of memory", call.offset, failure);
+    }
 }
 
 // A matrix literal of scalars; real unless some element has an imaginary part.
 bool SheetEvaluator::matrix(const Expression& literal, Value& result, CallFailure& failure)
+{
+    try {
+        return buildMatrix(literal, result, failure);
+    } catch (const std::bad_alloc&) {
+        return error("out of memory for a matrix of " + std::to_string(literal.operands.size()) + " elements",
+                     literal.offset, failure);
+    }
+}
+
+bool SheetEvaluator::buildMatrix(const Expression& literal, Value& result, CallFailure& failure)
 {
     std::vector<Complex> elements;
     elements.reserve(literal.operands.size());

@@ -24,6 +24,7 @@ private:
     bool lookUp(const Expression& name, Value& result, CallFailure& failure);
     bool call(const Expression& call, Value& result, CallFailure& failure);
     bool matrix(const Expression& literal, Value& result, CallFailure& failure);
+    bool buildMatrix(const Expression& literal, Value& result, CallFailure& failure);
     bool chain(const Expression& chain, Value& result, CallFailure& failure);
     bool index(const Expression& indexed, Value& result, CallFailure& failure);
 

@@ -1,5 +1,6 @@
 #include "runner/sheet_runner.h"
 
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -19,15 +20,24 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
         Statement statement;
         SyntaxError syntax;
         CallFailure failure;
-        if (!parseStatement(line, statement, syntax)) {
-            failure = {2, "error: " + syntax.message, syntax.offset};
-        } else {
-            Value shown;
-            if (evaluator_.run(statement, shown, failure)) {
-                if (statement.kind == Statement::Kind::Display)
-                    displayValue(out_, statement.display, shown);
-                continue;
+        // Memory that cannot be had ends the statement, whatever needed it;
+        // the evaluator names the call or matrix it was building.
+        const char* stage = "reading";
+        try {
+            if (!parseStatement(line, statement, syntax)) {
+                failure = {2, "error: " + syntax.message, syntax.offset};
+            } else {
+                Value shown;
+                stage = "evaluating";
+                if (evaluator_.run(statement, shown, failure)) {
+                    stage = "displaying";
+                    if (statement.kind == Statement::Kind::Display)
+                        displayValue(out_, statement.display, shown);
+                    continue;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            failure = {2, std::string("error: out of memory ") + stage + " the statement", 0};
         }
         out_.flush();
         err_ << locatedMessage(source, lineNumber, line, failure.offset, failure.message);

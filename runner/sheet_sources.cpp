@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "runner/sheet_runner.h"
 #include "runner/terminal.h"
@@ -22,7 +23,7 @@ bool readAll(std::FILE* file, std::string& text)
     return std::ferror(file) == 0;
 }
 
-bool readSheet(const SheetSource& source, std::string& text, std::string& error)
+bool readSheetText(const SheetSource& source, std::string& text, std::string& error)
 {
     errno = 0;
     if (source.kind == SheetSource::Kind::StandardInput) {
@@ -41,6 +42,18 @@ bool readSheet(const SheetSource& source, std::string& text, std::string& error)
         return false;
     }
     return true;
+}
+
+bool readSheet(const SheetSource& source, std::string& text, std::string& error)
+{
+    try {
+        return readSheetText(source, text, error);
+    } catch (const std::bad_alloc&) {
+        text.clear();
+        error = "out of memory reading " +
+                (source.kind == SheetSource::Kind::StandardInput ? std::string("standard input") : source.text);
+        return false;
+    }
 }
 
 } // namespace

@@ -29,13 +29,17 @@ def functions():
     return list(_bound)
 
 
-@_atexit.register
-def _detach():
-    with _functions.call_lock:
-        _library.detach()
+def _detach(library, lock=_functions.call_lock):
+    with lock:
+        library.detach()
 
 
-_hidden = sorted(set(_bound) & set(globals()))
+# This import's own instance: a reload puts another in the module's place.
+_atexit.register(_detach, _library)
+
+
+# A reload finds the functions of the import before it in their places.
+_hidden = sorted(name for name in set(_bound) & set(globals()) if not hasattr(globals()[name], "_registration"))
 if _hidden:
     raise ImportError(f"sigplug: registered functions would hide names of the module: {', '.join(_hidden)}")
 globals().update(_bound)

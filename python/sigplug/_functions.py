@@ -22,6 +22,9 @@ from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 # give their storage back under the lock too, which may happen inside a call
 # of the same thread (a collection while the result is converted).
 call_lock = threading.RLock()
+# A thread inside a call at a fork does not go on in the child: the child's
+# lock starts free.
+os.register_at_fork(after_in_child=call_lock._at_fork_reinit)
 
 _DOUBLE_SIZE = 8
 _WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
@@ -48,13 +51,13 @@ def parameter_names(name, parameters, arg_kinds):
 
 class _HostColumns:
     """A real result left in the host's storage, seen by numpy through the
-    array interface: the base of the array over it, giving the storage back
-    to the host when the last such array goes. The function has just filled
-    that storage; a copy would only fill as many fresh pages again."""
+    array interface: the base of the array over it, holding the record that
+    owns the storage. The function has just filled that storage; a copy
+    would only fill as many fresh pages again."""
 
-    __slots__ = ("__array_interface__", "_record", "_give_back")
+    __slots__ = ("__array_interface__", "_record")
 
-    def __init__(self, record, shape, strides, give_back):
+    def __init__(self, record, shape, strides):
         self.__array_interface__ = {
             "shape": shape,
             "typestr": "<f8",
@@ -63,10 +66,6 @@ class _HostColumns:
             "version": 3,
         }
         self._record = record
-        self._give_back = give_back
-
-    def __del__(self):
-        self._give_back(self._record)
 
 
 def _host_columns(table_address, rows, cols):
@@ -82,10 +81,27 @@ def _follow_each_other(table_address, rows, cols):
 
 
 def _make_collector(host):
+    """The record type of array results and the function that turns a
+    filled record into the call's value."""
+
     # Defaults keep what the release needs when the module is torn down.
-    def give_back(record, lock=call_lock, release=host.release_array, byref=ctypes.byref):
+    # The host's release empties the record, so a second one does nothing.
+    def give_back(record, lock=call_lock, release=host.release_array):
         with lock:
-            release(byref(record))
+            release(record)
+
+    class Result(ComplexArray):
+        """An array result's record, which owns the storage the function
+        filled from the moment it is filled: whatever ends the call, an
+        exception included, the storage goes back to the host when the last
+        holder of the record goes (the call's frame, or the array over the
+        storage)."""
+
+        __slots__ = ()
+
+        def __del__(self, lock=call_lock, release=host.release_array):
+            with lock:
+                release(self)
 
     def collect(result, code):
         """The array result (on success) as a numpy array: 1-D for one column,
@@ -94,34 +110,30 @@ def _make_collector(host):
         back at once, as on every failure."""
         if result.realColumns is None:
             return None
-        kept = False
-        try:
-            if code:
-                return None
-            rows, cols = result.rows, result.cols
-            shape = (rows,) if cols == 1 else (rows, cols)
-            if result.imagColumns is None and _follow_each_other(result.realColumns, rows, cols):
-                strides = None if cols == 1 else (_DOUBLE_SIZE, rows * _DOUBLE_SIZE)
-                out = np.asarray(_HostColumns(result, shape, strides, give_back))
-                kept = True
-                return out
-            real = _host_columns(result.realColumns, rows, cols)
-            complex_ = result.imagColumns is not None
-            imag = _host_columns(result.imagColumns, rows, cols) if complex_ else None
-            out = np.empty(shape, dtype=np.complex128 if complex_ else np.float64, order="F")
-            columns = out.reshape(rows, cols, order="F")
-            for c in range(cols):
-                if complex_:
-                    columns[:, c].real = real[c]
-                    columns[:, c].imag = imag[c]
-                else:
-                    columns[:, c] = real[c]
-            return out
-        finally:
-            if not kept:
-                give_back(result)
+        if code:
+            give_back(result)
+            return None
+        rows, cols = result.rows, result.cols
+        shape = (rows,) if cols == 1 else (rows, cols)
+        if result.imagColumns is None and _follow_each_other(result.realColumns, rows, cols):
+            strides = None if cols == 1 else (_DOUBLE_SIZE, rows * _DOUBLE_SIZE)
+            return np.asarray(_HostColumns(result, shape, strides))
+        real = _host_columns(result.realColumns, rows, cols)
+        complex_ = result.imagColumns is not None
+        imag = _host_columns(result.imagColumns, rows, cols) if complex_ else None
+        out = np.empty(shape, dtype=np.complex128 if complex_ else np.float64, order="F")
+        columns = out.reshape(rows, cols, order="F")
+        for c in range(cols):
+            if complex_:
+                columns[:, c].real = real[c]
+                columns[:, c].imag = imag[c]
+            else:
+                columns[:, c] = real[c]
+        del real, imag
+        give_back(result)
+        return out
 
-    return collect
+    return Result, collect
 
 
 def _make_failure(name, messages):
@@ -151,14 +163,15 @@ def bind(registration, host, messages):
     # errno of the call, for the reason of a file error.
     prototype = ctypes.CFUNCTYPE(ctypes.c_uint32, *([ctypes.c_void_p] * (len(kinds) + 1)), use_errno=True)
     params = parameter_names(name, registration.parameters, kinds)
+    array_result, collect = _make_collector(host)
     scope = {
         "_entry": prototype(registration.entry),
         "_byref": ctypes.byref,
         "_set_errno": ctypes.set_errno,
         "_lock": call_lock,
         "_fail": _make_failure(name, messages),
-        "_collect": _make_collector(host),
-        "_Result": ComplexArray if registration.result_kind == ARRAY else ComplexScalar,
+        "_collect": collect,
+        "_Result": array_result if registration.result_kind == ARRAY else ComplexScalar,
         "_NoArray": RuntimeError,
     }
     for k, kind in enumerate(kinds):

@@ -112,11 +112,18 @@ class Host:
         self._entry_point.restype = ctypes.c_int32
         self._entry_point.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p]
         self.module = ctypes.c_void_p(self.plugin._handle)
-        if self._entry_point(self.module, PROCESS_ATTACH, None) == 0:
+        # The libraries stay loaded for the life of the process, and a loader
+        # attaches a plug-in once: an import after an earlier one (a reload,
+        # or the module removed from sys.modules) finds its registrations.
+        self.attached = h.standinFunctionCount() == 0
+        if self.attached and self._entry_point(self.module, PROCESS_ATTACH, None) == 0:
             raise ImportError(f"sigplug: plug-in {lib_dir / PLUGIN_LIBRARY} refused to load")
 
     def detach(self):
-        self._entry_point(self.module, PROCESS_DETACH, None)
+        """The detach notification, from the instance that attached."""
+        if self.attached:
+            self.attached = False
+            self._entry_point(self.module, PROCESS_DETACH, None)
 
     def registrations(self):
         count = self.host.standinFunctionCount()

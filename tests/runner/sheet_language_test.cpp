@@ -130,6 +130,9 @@ const SheetCase builtins[] = {
      "-inf\n"
      "ln(-1) = 0+3.1415926535897931i\n",
      "", 0},
+    // The last element leaves the real line: every one before it keeps its value.
+    {"ElementwiseResultTurnsComplexAtItsLastElement", "sqrt([4, 9; 16, -25]) =",
+     "sqrt([4, 9; 16, -25]) =\n2+0i 3+0i\n4+0i 0+5i\n", "", 0},
     {"ExpSinCos", "exp(0) =\nexp(1) =\nsin(0) =\ncos(0) =\nexp(1i * pi) =\nsin([0, 0]) =",
      "exp(0) = 1\nexp(1) = 2.7182818284590451\nsin(0) = 0\ncos(0) = 1\nexp(1i * pi) = "
      "-1+1.2246467991473532e-16i\n"

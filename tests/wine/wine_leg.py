@@ -91,8 +91,18 @@ class Wine:
     def program(self, name):
         return os.path.join(self.build, name + ".exe")
 
+    # What Wine's own launcher prints when it could not start a program at
+    # all; under a heavily loaded machine that happens now and then, before
+    # anything of ours has run, and a second start succeeds.
+    LAUNCH_FAILED = b"Application could not be started"
+
     def run(self, arguments, cwd, stdin=None, timeout=900):
-        return run_captured(["wine"] + arguments, cwd, self.env, self.capture, stdin, timeout)
+        for attempt in range(3):
+            status, out, err = run_captured(["wine"] + arguments, cwd, self.env, self.capture, stdin, timeout)
+            if not (status != 0 and out.startswith(self.LAUNCH_FAILED) and not err):
+                break
+            time.sleep(1 + attempt)
+        return status, out, err
 
 
 def run_captured(arguments, cwd, env, capture, stdin=None, timeout=900):
