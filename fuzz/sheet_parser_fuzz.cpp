@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         const std::size_t end = text.find('\n');
         Statement statement;
         SyntaxError error;
-        if (!parseStatement(text.substr(0, end), statement, error) && error.message.empty())
-            __builtin_trap(); // a refusal always says why
+        // A refusal always says why, in a few words whatever the line holds.
+        if (!parseStatement(text.substr(0, end), statement, error) &&
+            (error.message.empty() || error.message.size() > 400))
+            __builtin_trap();
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     return 0;

@@ -1,5 +1,6 @@
 // libFuzzer entry: the input as a whole sheet, evaluated with the built-ins
-// only (no plug-in), output discarded.
+// only (no plug-in), output discarded; then the same lines as typed at the
+// prompt, where bare values are shown as ans and long ones shortened.
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -13,7 +14,7 @@
 namespace {
 
 class Discard : public std::streambuf {
-protected:
+  protected:
     int overflow(int c) override { return c; }
 };
 
@@ -25,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static std::ostream sink(&discard);
     allowPlotFiles(false); // random text must not write files where the fuzzer runs
     const int64_t arrays = standinLiveArrays();
-    int status;
-    {
-        SheetRunner runner(sink, sink);
-        status = runner.run("fuzz", std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const auto mode : {SheetRunner::Mode::Sheet, SheetRunner::Mode::Prompt}) {
+        int status;
+        {
+            SheetRunner runner(sink, sink, mode);
+            status = runner.run("fuzz", text);
+        }
+        if (status < 0 || status > 2 || standinLiveArrays() != arrays)
+            __builtin_trap();
     }
-    if (status < 0 || status > 2 || standinLiveArrays() != arrays)
-        __builtin_trap();
     return 0;
 }

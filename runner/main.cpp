@@ -11,7 +11,9 @@
 #include <io.h>
 #endif
 
+#include "runner/builtin_help.h"
 #include "runner/plugin_loader.h"
+#include "runner/prompt.h"
 #include "runner/sheet_sources.h"
 #include "runner/terminal.h"
 #include "standin_host/standin_host.h"
@@ -31,14 +33,17 @@ constexpr const char* help = "\n"
                              "With none, reads a sheet from standard input, or prompts for one statement\n"
                              "a line when that is a terminal.\n"
                              "  --functions       the registered functions, NAME(PARAMETERS) a line\n"
-                             "  --describe NAME   the registered help text of NAME\n"
+                             "  --describe NAME   the help text of NAME: a registered function's own, or a\n"
+                             "                    built-in's line\n"
                              "  --plugin PATH     the plug-in to load instead of the one built beside the\n"
                              "                    program\n"
                              "Exit status: 0 when every statement ran, 1 when a function returned an\n"
                              "error code, 2 for any other error.\n";
 
-int usageError()
+// What was wrong with the command line, then the usage.
+int usageError(const std::string& problem)
 {
+    std::fprintf(stderr, "sigplug: %s\n", problem.c_str());
     std::fputs(usage, stderr);
     return 2;
 }
@@ -54,12 +59,12 @@ int listFunctions()
 
 int describeFunction(const char* name)
 {
-    const FunctionInfo* info = standinFindFunction(name);
-    if (info == nullptr) {
-        std::fprintf(stderr, "sigplug: no function %s\n", name);
+    std::string text, error;
+    if (!describeName(name, text, error)) {
+        std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
-    std::fwrite(info->description, 1, std::strlen(info->description), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     return 0;
 }
@@ -100,24 +105,30 @@ try {
         return finishOutput(0);
     }
     for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--plugin") == 0 && k + 1 < argc)
+        const std::string option = argv[k];
+        const bool takesArgument = option == "--plugin" || option == "--describe" || option == "-e";
+        if (takesArgument && k + 1 == argc)
+            return usageError("option '" + option + "' needs an argument");
+        if (option == "--plugin")
             plugin = argv[++k];
-        else if (std::strcmp(argv[k], "--functions") == 0)
+        else if (option == "--functions")
             list = true;
-        else if (std::strcmp(argv[k], "--describe") == 0 && k + 1 < argc)
+        else if (option == "--describe")
             describe = argv[++k];
-        else if (std::strcmp(argv[k], "-e") == 0 && k + 1 < argc)
+        else if (option == "-e")
             sources.push_back({SheetSource::Kind::Text, argv[++k]});
-        else if (std::strcmp(argv[k], "-") == 0)
+        else if (option == "-")
             sources.push_back({SheetSource::Kind::StandardInput, {}});
-        else if (argv[k][0] == '-')
-            return usageError();
+        else if (option == "--help" || option == "--version")
+            return usageError("'" + option + "' goes alone");
+        else if (option[0] == '-')
+            return usageError("unknown option '" + option + "'");
         else
-            sources.push_back({SheetSource::Kind::File, argv[k]});
+            sources.push_back({SheetSource::Kind::File, option});
     }
     const int modes = (list ? 1 : 0) + (describe != nullptr ? 1 : 0) + (sources.empty() ? 0 : 1);
     if (modes > 1)
-        return usageError();
+        return usageError("--functions, --describe and sheets go one at a time");
     const bool prompt = modes == 0 && standardInputIsTerminal();
     if (modes == 0 && !prompt)
         sources.push_back({SheetSource::Kind::StandardInput, {}});

@@ -306,8 +306,8 @@ bool stack(std::string_view name, const std::vector<Value>& arguments, Value& re
         else if (partWidth != width)
             return builtinError(name,
                                 std::string(across ? "rows" : "columns") + " differ: argument 1 has " +
-                                    std::to_string(width) + ", argument " + std::to_string(k + 1) +
-                                    " has " + std::to_string(partWidth),
+                                    std::to_string(width) + ", argument " + std::to_string(k + 1) + " has " +
+                                    std::to_string(partWidth),
                                 error);
         length += across ? cols : rows;
         complex = complex || (part.isMatrix() ? part.matrix().isComplex() : part.scalar().imag() != 0.0);
@@ -337,6 +337,16 @@ bool stack(std::string_view name, const std::vector<Value>& arguments, Value& re
     return true;
 }
 
+// full(X) is X; at the prompt, where long results are shortened, its
+// display shows every row.
+bool full(std::string_view name, const std::vector<Value>& arguments, Value& result, std::string& error)
+{
+    if (!checkCount(name, arguments, 1, error))
+        return false;
+    result = arguments[0];
+    return true;
+}
+
 struct BuiltinFunction {
     std::string_view name;
     BuiltinCall call;
@@ -348,6 +358,7 @@ constexpr BuiltinFunction otherFunctions[] = {
     {"col", column},        {"range", range},          {"transpose", transpose},  {"hstack", stack},
     {"vstack", stack},      {"sum", reduceColumns},    {"mean", reduceColumns},   {"min", reduceColumns},
     {"max", reduceColumns}, {"argmin", reduceColumns}, {"argmax", reduceColumns}, {"plot", plotToFile},
+    {"full", full},
 };
 
 constexpr std::string_view constantNames[] = {"pi"};

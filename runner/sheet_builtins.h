@@ -1,7 +1,7 @@
 // The sheet's own functions and constants: str2vec, vec2str, rows, cols,
 // col, range, transpose, hstack, vstack, the elementwise re, im, abs, sqrt,
 // exp, ln, log10, db, round, sin, cos, the column reductions (sum, mean,
-// min, max, argmin, argmax), plot, and pi.
+// min, max, argmin, argmax), plot, full, and pi.
 #pragma once
 
 #include <span>

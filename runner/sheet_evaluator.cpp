@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "runner/diagnostic.h"
+#include "runner/interruption.h"
 #include "runner/name_suggestion.h"
 #include "runner/sheet_arithmetic.h"
 #include "runner/sheet_builtins.h"
@@ -18,6 +20,16 @@ bool error(std::string message, std::size_t offset, CallFailure& failure)
     return false;
 }
 
+// Checked after every call and before a statement takes effect.
+bool stillWanted(CallFailure& failure)
+{
+    if (!interruptNoted())
+        return true;
+    failure.exitStatus = interruptedStatus;
+    failure.message = "interrupted";
+    return false;
+}
+
 } // namespace
 
 bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& failure)
@@ -28,11 +40,8 @@ bool SheetEvaluator::run(const Statement& statement, Value& shown, CallFailure& 
     case Statement::Kind::Define:
         return define(statement, failure);
     case Statement::Kind::Display:
-        return evaluate(*statement.expression, shown, failure);
-    case Statement::Kind::Evaluate: {
-        Value ignored;
-        return evaluate(*statement.expression, ignored, failure);
-    }
+    case Statement::Kind::Evaluate:
+        return evaluate(*statement.expression, shown, failure) && stillWanted(failure);
     }
     return true;
 }
@@ -47,7 +56,7 @@ bool SheetEvaluator::define(const Statement& definition, CallFailure& failure)
     if (standinFindFunction(name.c_str()) != nullptr)
         return error("cannot redefine function " + name, definition.offset, failure);
     Value value;
-    if (!evaluate(*definition.expression, value, failure))
+    if (!evaluate(*definition.expression, value, failure) || !stillWanted(failure))
         return false;
     definitions_.insert_or_assign(name, std::move(value));
     return true;
@@ -114,7 +123,7 @@ bool SheetEvaluator::lookUp(const Expression& expression, Value& result, CallFai
     }
     if (isBuiltinFunction(name) || standinFindFunction(name.c_str()) != nullptr)
         return error(name + " is a function: call it as " + name + "(...)", expression.offset, failure);
-    return error("unknown name " + name + suggestion(name, false), expression.offset, failure);
+    return error("unknown name " + abbreviated(name) + suggestion(name, false), expression.offset, failure);
 }
 
 bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& failure)
@@ -125,8 +134,9 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
         registered = standinFindFunction(name.c_str());
         if (registered == nullptr) {
             if (definitions_.count(name) != 0 || isBuiltinConstant(name))
-                return error(name + " is not a function", call.offset, failure);
-            return error("unknown function " + name + suggestion(name, true), call.offset, failure);
+                return error(abbreviated(name) + " is not a function", call.offset, failure);
+            return error("unknown function " + abbreviated(name) + suggestion(name, true), call.offset,
+                         failure);
         }
         if (!checkArgumentCount(*registered, call.operands.size(), failure)) {
             failure.offset = call.offset;
@@ -139,16 +149,18 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
             return false;
     if (registered != nullptr) {
         if (callRegistered(*registered, arguments, result, failure))
-            return true;
+            return stillWanted(failure);
         failure.offset = call.offset;
         return false;
     }
     std::string message;
     try {
-        return callBuiltin(name, arguments, result, message) || error(message, call.offset, failure);
+        if (!callBuiltin(name, arguments, result, message))
+            return error(message, call.offset, failure);
     } catch (const std::bad_alloc&) {
         return error(name + ": out of memory", call.offset, failure);
     }
+    return stillWanted(failure);
 }
 
 // A matrix literal of scalars; real unless some element has an imaginary part.

@@ -12,14 +12,22 @@
 #include "runner/sheet_value.h"
 
 class SheetEvaluator {
-public:
-    // Runs one statement; a display statement leaves its value in shown.
-    // False with the failure when it cannot.
+  public:
+    // Runs one statement; a display or evaluate statement leaves its value
+    // in shown. False with the failure when it cannot, or when an
+    // interrupt was noted (status interruptedStatus, "interrupted").
     bool run(const Statement& statement, Value& shown, CallFailure& failure);
 
     bool evaluate(const Expression& expression, Value& result, CallFailure& failure);
 
-private:
+    // Defines name without the checks of a statement: for the prompt's ans.
+    void define(const std::string& name, Value value)
+    {
+        definitions_.insert_or_assign(name, std::move(value));
+    }
+    const std::map<std::string, Value, std::less<>>& definitions() const { return definitions_; }
+
+  private:
     bool define(const Statement& definition, CallFailure& failure);
     bool lookUp(const Expression& name, Value& result, CallFailure& failure);
     bool call(const Expression& call, Value& result, CallFailure& failure);

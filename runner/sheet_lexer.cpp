@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "runner/diagnostic.h"
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -29,7 +31,7 @@ std::string describeToken(const Token& token)
     case TokenKind::String:
         return "string";
     case TokenKind::Name:
-        return "name '" + token.text + "'";
+        return "name '" + abbreviated(token.text) + "'";
     case TokenKind::Plus:
         return "'+'";
     case TokenKind::Minus:

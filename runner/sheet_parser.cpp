@@ -1,9 +1,11 @@
 #include "runner/sheet_parser.h"
 
+#include "runner/diagnostic.h"
+
 namespace {
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view line) : line_(line), lexer_(line) {}
 
     bool parse(Statement& statement, SyntaxError& error)
@@ -35,15 +37,18 @@ public:
         if (current_.kind == TokenKind::Equals) {
             statement.kind = Statement::Kind::Display;
             statement.display = trim(line_.substr(0, current_.offset));
-            if (!advance(error))
-                return false;
-            return expectEnd(error);
+            const std::size_t equals = current_.offset;
+            if (advance(error) && expectEnd(error))
+                return true;
+            if (statement.expression->kind == Expression::Kind::Name)
+                hintDefinition(statement.expression->text, line_.substr(equals + 1), error);
+            return false;
         }
         statement.kind = Statement::Kind::Evaluate;
         return expectEnd(error);
     }
 
-private:
+  private:
     using Node = std::unique_ptr<Expression>;
 
     static std::string trim(std::string_view text)
@@ -54,6 +59,26 @@ private:
         while (!text.empty() && blank(text.back()))
             text.remove_suffix(1);
         return std::string(text);
+    }
+
+    // NAME = VALUE where NAME := VALUE was surely meant, as Octave and
+    // Python write it: the message shows both statements.
+    static void hintDefinition(const std::string& name, std::string_view rest, SyntaxError& error)
+    {
+        SheetLexer lexer(rest);
+        Token token;
+        SyntaxError ignored;
+        bool lexed;
+        while ((lexed = lexer.next(token, ignored)) && token.kind != TokenKind::End) {
+        }
+        std::string value = trim(lexed ? rest.substr(0, token.offset) : rest);
+        if (value.empty() || value[0] == '=')
+            return;
+        for (char& c : value)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        error.message += "; to define a name write " + abbreviated(name) + " := " + abbreviated(value, 40) +
+                         "; to show a value write " + abbreviated(name) + " =";
     }
 
     bool advance(SyntaxError& error) { return lexer_.next(current_, error); }

@@ -5,8 +5,33 @@
 #include <string>
 
 #include "runner/diagnostic.h"
+#include "runner/interruption.h"
 #include "runner/sheet_parser.h"
 #include "runner/value_display.h"
+
+namespace {
+
+bool asksInFull(const Expression& expression)
+{
+    return expression.kind == Expression::Kind::Call && expression.text == "full" &&
+           expression.operands.size() == 1;
+}
+
+} // namespace
+
+// False when an interrupt stopped the display.
+bool SheetRunner::show(const Statement& statement, const Value& shown)
+{
+    if (mode_ == Mode::Sheet)
+        return statement.kind != Statement::Kind::Display || displayValue(out_, statement.display, shown);
+    if (statement.kind != Statement::Kind::Display && statement.kind != Statement::Kind::Evaluate)
+        return true;
+    // ans is the last value shown, as Octave's is.
+    evaluator_.define("ans", shown);
+    const DisplayLimit& limit = asksInFull(*statement.expression) ? fullDisplay : promptDisplay;
+    return displayValue(out_, statement.kind == Statement::Kind::Display ? statement.display : "ans", shown,
+                        limit);
+}
 
 int SheetRunner::run(std::string_view source, std::string_view text, std::size_t firstLine)
 {
@@ -31,16 +56,19 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
                 stage = "evaluating";
                 if (evaluator_.run(statement, shown, failure)) {
                     stage = "displaying";
-                    if (statement.kind == Statement::Kind::Display)
-                        displayValue(out_, statement.display, shown);
-                    continue;
+                    if (show(statement, shown))
+                        continue;
+                    failure = {interruptedStatus, "interrupted", 0};
                 }
             }
         } catch (const std::bad_alloc&) {
             failure = {2, std::string("error: out of memory ") + stage + " the statement", 0};
         }
         out_.flush();
-        err_ << locatedMessage(source, lineNumber, line, failure.offset, failure.message);
+        if (failure.exitStatus == interruptedStatus)
+            err_ << "interrupted\n";
+        else
+            err_ << locatedMessage(source, lineNumber, line, failure.offset, failure.message);
         return failure.exitStatus;
     }
     return 0;

@@ -11,15 +11,30 @@
 
 class SheetRunner {
 public:
-    SheetRunner(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    // At the prompt a bare expression shows its value as ans = VALUE, the
+    // last value shown is kept as ans, and long matrices show their ends
+    // only unless the display is of full(...); sheets show every row, and
+    // a bare expression only evaluates.
+    enum class Mode { Sheet, Prompt };
+
+    SheetRunner(std::ostream& out, std::ostream& err, Mode mode = Mode::Sheet)
+        : out_(out), err_(err), mode_(mode)
+    {
+    }
 
     // The exit status of the text: 0 when every statement ran, 1 when a
-    // user function returned an error code, 2 for any other error. source
-    // names the text in messages, whose first line is numbered firstLine.
+    // user function returned an error code, 2 for any other error, and
+    // interruptedStatus after "interrupted". source names the text in
+    // messages, whose first line is numbered firstLine.
     int run(std::string_view source, std::string_view text, std::size_t firstLine = 1);
 
+    const SheetEvaluator& evaluator() const { return evaluator_; }
+
 private:
+    bool show(const Statement& statement, const Value& shown);
+
     std::ostream& out_;
     std::ostream& err_;
+    Mode mode_;
     SheetEvaluator evaluator_;
 };

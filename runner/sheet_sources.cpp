@@ -8,7 +8,6 @@
 #include <new>
 
 #include "runner/sheet_runner.h"
-#include "runner/terminal.h"
 
 namespace {
 
@@ -80,20 +79,5 @@ int runSheetSources(const std::vector<SheetSource>& sources)
         if (status != 0)
             return status;
     }
-    return 0;
-}
-
-int runPrompt()
-{
-    std::cout << "sigplug " SIGPLUG_VERSION ": one statement a line; " << endOfInputKeys << " ends\n";
-    SheetRunner runner(std::cout, std::cerr);
-    LineReader reader;
-    std::string line;
-    for (std::size_t lineNumber = 1; reader.read("sigplug> ", line); ++lineNumber) {
-        runner.run(standardInputName, line, lineNumber);
-        std::cout.flush();
-        std::cerr.flush();
-    }
-    std::cout << '\n';
     return 0;
 }

@@ -1,5 +1,5 @@
 // Where sheets come from: files, pieces of command-line text and standard
-// input, run in order against one set of definitions; and the prompt.
+// input, run in order against one set of definitions.
 #pragma once
 
 #include <string>
@@ -14,7 +14,3 @@ struct SheetSource {
 // The exit status of the first source that fails, else 0. In messages the
 // first -e piece is "-e", the k-th "-e#k", standard input "<stdin>".
 int runSheetSources(const std::vector<SheetSource>& sources);
-
-// Reads statements typed at the terminal until the end of input, showing
-// each failure and going on; definitions persist. Exit status 0.
-int runPrompt();

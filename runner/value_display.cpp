@@ -1,26 +1,60 @@
 #include "runner/value_display.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
+#include <string_view>
 
-namespace {
+#include "runner/interruption.h"
 
-std::string printed(const char* format, double x)
+// The shortest digits that read back to x (std::to_chars), written as
+// Python and numpy write them: plainly from 1e-4 up to 1e16, else with an
+// exponent of at least two digits. The same text on every system.
+std::string formatReal(double x)
 {
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, format, x);
-    return std::string(buffer, static_cast<std::size_t>(length));
+    if (std::isnan(x))
+        return "nan";
+    if (std::isinf(x))
+        return x < 0 ? "-inf" : "inf";
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific).ptr;
+    // buffer holds [-]D[.DDD]e(+|-)XX
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+
+    std::string shown = negative ? "-" : "";
+    const int count = static_cast<int>(digits.size());
+    if (exponent < -4 || exponent >= 16) {
+        shown += digits[0];
+        if (count > 1)
+            shown += '.' + digits.substr(1);
+        shown += exponent < 0 ? "e-" : "e+";
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            shown += '0';
+        shown += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        shown += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent + 1 >= count) {
+        shown += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        shown += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + '.' +
+                 digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    return shown;
 }
-
-} // namespace
-
-std::string formatReal(double x) { return std::isnan(x) ? "nan" : printed("%.17g", x); }
 
 std::string formatComplex(Complex z)
 {
-    const std::string imag = std::isnan(z.imag()) ? "+nan" : printed("%+.17g", z.imag());
-    return formatReal(z.real()) + imag + "i";
+    const std::string imag = formatReal(z.imag());
+    return formatReal(z.real()) + (imag[0] == '-' ? "" : "+") + imag + "i";
 }
 
 std::string formatScalar(Complex z) { return z.imag() == 0.0 ? formatReal(z.real()) : formatComplex(z); }
@@ -49,23 +83,47 @@ std::string quoteString(std::string_view text)
     return quoted + "\"";
 }
 
-void displayValue(std::ostream& out, std::string_view text, const Value& value)
+std::string groupedCount(int64_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0)
+            grouped += ',';
+        grouped += digits[k];
+    }
+    return grouped;
+}
+
+bool displayValue(std::ostream& out, std::string_view text, const Value& value, const DisplayLimit& limit)
 {
     out << text;
     if (value.isScalar()) {
         out << " = " << formatScalar(value.scalar()) << '\n';
-        return;
+        return true;
     }
     if (value.isString()) {
         out << " = " << quoteString(value.string()) << '\n';
-        return;
+        return true;
     }
     out << " =\n";
     const HostMatrix& m = value.matrix();
+    const bool cutRows = limit.rows > 0 && m.rows() > limit.rows;
+    const bool cutCols = limit.cols > 0 && m.cols() > limit.cols;
     std::string line;
     for (int32_t r = 0; r < m.rows(); ++r) {
+        if (interruptNoted())
+            return false;
+        if (cutRows && r == limit.edgeRows) {
+            out << "... (" << groupedCount(m.rows() - 2 * limit.edgeRows) << " more rows) ...\n";
+            r = m.rows() - limit.edgeRows;
+        }
         line.clear();
         for (int32_t c = 0; c < m.cols(); ++c) {
+            if (cutCols && c == limit.edgeCols) {
+                line += " ... (" + groupedCount(m.cols() - 2 * limit.edgeCols) + " more columns) ...";
+                c = m.cols() - limit.edgeCols;
+            }
             if (c > 0)
                 line += ' ';
             line += m.isComplex() ? formatComplex(m.at(r, c)) : formatReal(m.at(r, c).real());
@@ -73,4 +131,5 @@ void displayValue(std::ostream& out, std::string_view text, const Value& value)
         line += '\n';
         out << line;
     }
+    return true;
 }

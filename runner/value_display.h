@@ -1,7 +1,8 @@
-// How the runner prints values: numbers with %.17g, nan never signed,
-// complex numbers as a+bi.
+// How the runner prints values: numbers in the shortest text that reads
+// back to the same double, nan never signed, complex numbers as a+bi.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -16,6 +17,23 @@ std::string formatScalar(Complex z);
 // A string between double quotes with \" \\ \n \t escaped.
 std::string quoteString(std::string_view text);
 
+// How much of a matrix a display shows: every element, or, at the prompt,
+// of a long one the first and last rows (and of a wide one the first and
+// last columns), with a line "... (99,990 more rows) ..." between.
+struct DisplayLimit {
+    int32_t rows = 0; // more rows than this show edgeRows at each end; 0: no limit
+    int32_t edgeRows = 0;
+    int32_t cols = 0; // likewise for columns
+    int32_t edgeCols = 0;
+};
+inline constexpr DisplayLimit fullDisplay{};
+inline constexpr DisplayLimit promptDisplay{20, 5, 12, 5};
+
 // The lines of a display statement: "TEXT = VALUE\n", or for a matrix
-// "TEXT =\n" then one line per row.
-void displayValue(std::ostream& out, std::string_view text, const Value& value);
+// "TEXT =\n" then one line per row. Stops between rows, false, when an
+// interrupt is noted.
+bool displayValue(std::ostream& out, std::string_view text, const Value& value,
+                  const DisplayLimit& limit = fullDisplay);
+
+// 99990 as "99,990".
+std::string groupedCount(int64_t count);

@@ -3,7 +3,9 @@
 # what failed and where its log is. Source it; it defines configure, build,
 # run_tests and step.
 
-jobs=${jobs:-$(nproc)}
+# SIGPLUG_JOBS, when set, caps the parallel jobs (a shared machine); a
+# script may set jobs before it sources this.
+jobs=${SIGPLUG_JOBS:-${jobs:-$(nproc)}}
 
 # step LABEL LOG COMMAND...: runs COMMAND with its output in LOG and prints
 # "LABEL ... N s", or the end of LOG when it fails.
@@ -16,7 +18,7 @@ step() {
     return 0
   fi
   printf ' FAILED after %d s\n' $((SECONDS - start))
-  grep -E -A3 'error|Error|FAILED|\*\*\*' "$log" | head -n 60 | sed 's/^/     /'
+  grep -E -A3 'error:|Error|FAILED|\*\*\*' "$log" | head -n 60 | sed 's/^/     /'
   echo "     full log: $log"
   return 1
 }

@@ -1,8 +1,9 @@
 // vorkel: the filter designer on its own. Prints the designed recurrence
 // and exits 0, or leaves the designer's messages on standard error and
 // exits 1. Beside the designer's own messages it warns, on standard error,
-// where the designer reads what was surely not meant; output and exit
-// status stay as they are.
+// where the designer reads what was surely not meant, and names the
+// element its usage text was shown for; output and exit status stay as
+// they are.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,23 @@ void checkNumberText(const char* element, bool integer)
     warn(text);
 }
 
+// The element the designer showed its usage for, named after the usage.
+void nameUsageCause(const char* element, UsageCause cause)
+{
+    const std::string quoted = std::string("'") + element + "'";
+    switch (cause) {
+    case UsageCause::NotAnOption:
+        warn(quoted + " is not an option, nor the argument of one");
+        break;
+    case UsageCause::UnknownOption:
+        warn("unknown option " + quoted);
+        break;
+    case UsageCause::MissingArgument:
+        warn("option " + quoted + " is missing its argument");
+        break;
+    }
+}
+
 void checkCorner(double alpha)
 {
     if (!(alpha > 0 && alpha <= 0.5))
@@ -83,6 +101,7 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     setNumberTextHook(checkNumberText);
+    setUsageHook(nameUsageCause);
     const DesignResult* design = designFilter(argv);
     checkDesign(designerState(), design != nullptr);
     for (const std::string& warning : warnings)

@@ -9,6 +9,13 @@
 namespace {
 
 NumberTextHook numberTextHook = nullptr;
+UsageHook usageHook = nullptr;
+
+void reportUsageCause(const char* element, UsageCause cause)
+{
+    if (usageHook != nullptr)
+        usageHook(element, cause);
+}
 
 bool startsWithDigit(const char* element) { return element[0] >= '0' && element[0] <= '9'; }
 
@@ -209,6 +216,7 @@ std::optional<double> numberArgument(const char* element)
 }
 
 void setNumberTextHook(NumberTextHook hook) { numberTextHook = hook; }
+void setUsageHook(UsageHook hook) { usageHook = hook; }
 
 std::optional<int32_t> integerArgument(const char* element)
 {
@@ -226,13 +234,19 @@ bool parseDesignArguments(const char* const* vector, DesignOptions& options)
     options.poleSelection = 0;
     std::size_t k = vector[0] != nullptr ? 1 : 0;
     while (vector[k] != nullptr) {
-        const auto bits = classifyOption(vector[k]);
-        if (!bits)
+        const char* element = vector[k];
+        const auto bits = classifyOption(element);
+        if (!bits) {
+            reportUsageCause(element,
+                             element[0] == '-' ? UsageCause::UnknownOption : UsageCause::NotAnOption);
             return false;
+        }
         ++k;
         for (const OptionRule& option : optionRules)
-            if ((*bits & option.flag) != 0 && !takeArgument(option.argument, vector, k, options))
+            if ((*bits & option.flag) != 0 && !takeArgument(option.argument, vector, k, options)) {
+                reportUsageCause(element, UsageCause::MissingArgument);
                 return false;
+            }
         options.designFlags |= *bits;
     }
     return true;
@@ -255,8 +269,7 @@ bool validateOptions(DesignOptions& options)
     if (flags & ResonatorFlag) {
         if (!exactlyOne(flags, BandPassFlag | BandStopFlag | AllPassFlag))
             reportOptionProblem(options, "must specify exactly one of -Bp, -Bs, -Ap with -Re");
-        if (flags &
-            (LowPassFlag | HighPassFlag | OrderFlag | PoleListFlag | NoPrewarpFlag | MatchedZFlag))
+        if (flags & (LowPassFlag | HighPassFlag | OrderFlag | PoleListFlag | NoPrewarpFlag | MatchedZFlag))
             reportOptionProblem(options, "can't use -Lp, -Hp, -o, -p, -w, -z with -Re");
     } else {
         if (!exactlyOne(flags, LowPassFlag | HighPassFlag | BandPassFlag | BandStopFlag))

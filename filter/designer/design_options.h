@@ -71,3 +71,10 @@ void showDesignerUsage(std::FILE* stream = stderr);
 // the library itself sets no hook.
 using NumberTextHook = void (*)(const char* element, bool integer);
 void setNumberTextHook(NumberTextHook hook);
+
+// Called after the usage text with the element it was shown for: one that
+// is not an option, an option with a letter that is none, or an option
+// whose argument the vector lacks; the library itself sets no hook.
+enum class UsageCause { NotAnOption, UnknownOption, MissingArgument };
+using UsageHook = void (*)(const char* element, UsageCause cause);
+void setUsageHook(UsageHook hook);

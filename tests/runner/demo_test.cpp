@@ -1,9 +1,12 @@
 // The demo sheet, run as the README's first command runs it: in a folder of
 // its own, where every file it writes must land. Its summary, its files,
 // its pictures, and the band pass's effect on the 375 Hz tone measured
-// against the attenuation of the design at that frequency.
+// against the attenuation of the design at that frequency. And
+// scripts/demo, which builds the programs and runs it.
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "filter/designer/design_filter.h"
 #include "tests/support/run_program.h"
@@ -110,4 +114,68 @@ TEST(Demo, DoesTheWholeJobInItsOwnFolder)
     EXPECT_NEAR(rows[128][4], static_cast<double>(designGain(*design, 0.125L)), 0.01);
     // The 125 Hz tone passes: its PSD keeps the same height, within 0.2 dB.
     EXPECT_NEAR(10 * std::log10(rows[128][1] / rows[128][2]), 0.0, 0.2);
+}
+
+namespace {
+
+// The sources without their builds, for a build of their own.
+void copySources(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("build", 0) == 0 || name[0] == '.' || name == "demo-out")
+            continue;
+        fs::copy(entry.path(), to / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+}
+
+// scripts/demo in the copy, at most 4 build jobs at a time.
+ProgramOutput runDemoScript(const std::string& sources, const TempDir& capture)
+{
+    const std::string command = "cd '" + sources + "' && SIGPLUG_JOBS=4 scripts/demo > '" +
+                                capture.file("out") + "' 2> '" + capture.file("err") + "'";
+    const int status = std::system(command.c_str());
+    ProgramOutput run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFileText(capture.file("out"));
+    run.err = readFileText(capture.file("err"));
+    return run;
+}
+
+} // namespace
+
+// One line a step as it builds; a source that does not compile stops it
+// at the build, with the compiler's error and the place of the log; mended,
+// it builds both programs and runs the demo.
+TEST(DemoScript, ShowsEachStepAndAFailingStepsErrors)
+{
+    TempDir dir, capture;
+    copySources(SIGPLUG_TEST_SOURCE_DIR "/..", dir.path());
+    const std::string source = dir.file("vorkel/main.cpp");
+    const std::string good = readFileText(source);
+    writeFileText(source, good + "junk that does not compile\n");
+
+    const ProgramOutput failed = runDemoScript(dir.path(), capture);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out.rfind("== The programs, in build/bin/\n   configure build ", 0), 0u) << failed.out;
+    EXPECT_NE(failed.out.find(" s\n   build build "), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find(" FAILED after "), std::string::npos) << failed.out;
+    const auto junkLine = std::count(good.begin(), good.end(), '\n') + 1;
+    EXPECT_NE(failed.out.find("vorkel/main.cpp:" + std::to_string(junkLine) + ":1: error: "),
+              std::string::npos)
+        << failed.out;
+    EXPECT_NE(failed.out.find("full log: build/logs/build.log\n"), std::string::npos) << failed.out;
+    EXPECT_EQ(failed.out.find("samplesRead"), std::string::npos) << failed.out;
+
+    writeFileText(source, good);
+    const ProgramOutput built = runDemoScript(dir.path(), capture);
+    EXPECT_EQ(built.exitCode, 0) << built.out << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(built.out.rfind("== The programs, in build/bin/\n   configure build ", 0), 0u) << built.out;
+    const std::string demo = std::string("== examples/demo.sheet, in demo-out/\n") + summary;
+    ASSERT_GE(built.out.size(), demo.size()) << built.out;
+    EXPECT_EQ(built.out.substr(built.out.size() - demo.size()), demo) << built.out;
+    for (const char* program : {"build/bin/sigplug", "build/bin/vorkel", "demo-out/psd.svg"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(program))) << program;
 }

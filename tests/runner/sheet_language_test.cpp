@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/diagnostic.h"
 #include "runner/sheet_parser.h"
 #include "tests/support/run_program.h"
 
@@ -57,12 +58,22 @@ INSTANTIATE_TEST_SUITE_P(Statements, SheetLanguage, ::testing::ValuesIn(statemen
                          [](const auto& info) { return std::string(info.param.name); });
 
 const SheetCase numbers[] = {
-    {"PrecisionOfSeventeenDigits", "0.1 + 0.2 =", "0.1 + 0.2 = 0.30000000000000004\n", "", 0},
+    // The shortest text that reads back to the same double, written as
+    // Python writes it: an exponent below 1e-4 and from 1e16 up.
+    {"ShortestTextThatReadsBack", "0.1 + 0.2 =\n0.1 =\n1/3 =\n2/3 =\n5e-324 =",
+     "0.1 + 0.2 = 0.30000000000000004\n0.1 = 0.1\n1/3 = 0.3333333333333333\n2/3 = 0.6666666666666666\n"
+     "5e-324 = 5e-324\n",
+     "", 0},
+    {"ExponentsBelowOneTenThousandthAndFromTenToTheSixteenth",
+     "0.0001 =\n0.00001 =\n9007199254740992 =\n1e16 =\n-1.5e300 =",
+     "0.0001 = 0.0001\n0.00001 = 1e-05\n9007199254740992 = 9007199254740992\n1e16 = 1e+16\n"
+     "-1.5e300 = -1.5e+300\n",
+     "", 0},
     {"LargeNumbersUseExponents", "12345678901234567890 =", "12345678901234567890 = 1.2345678901234567e+19\n",
      "", 0},
     {"FractionsAndExponents", ".5 =\n5. =\n2E3 =\n1e-2 =", ".5 = 0.5\n5. = 5\n2E3 = 2000\n1e-2 = 0.01\n", "",
      0},
-    {"ImaginarySuffixes", "10i =\n2.5e-3j =", "10i = 0+10i\n2.5e-3j = 0+0.0025000000000000001i\n", "", 0},
+    {"ImaginarySuffixes", "10i =\n2.5e-3j =", "10i = 0+10i\n2.5e-3j = 0+0.0025i\n", "", 0},
     {"ComplexScalar", "1 + 2i =\n1 - 2.5j =", "1 + 2i = 1+2i\n1 - 2.5j = 1-2.5i\n", "", 0},
     {"ZeroImaginaryPartPrintsTheRealPartAlone",
      "2i * 2i =\n1 - 0i =\n(1 + 1i) - 1i =", "2i * 2i = -4\n1 - 0i = 1\n(1 + 1i) - 1i = 1\n", "", 0},
@@ -74,13 +85,13 @@ const SheetCase numbers[] = {
      "(0/0) * 1i =\n-((0/0) * 1i) =", "(0/0) * 1i = nan+nani\n-((0/0) * 1i) = nan+nani\n", "", 0},
     {"NegativeZeroAsCPrintsIt", "-1 * 0 =\n-0 =", "-1 * 0 = -0\n-0 = 0\n", "", 0},
     {"ComplexArithmetic", "(1 + 2i) * (3 - 1i) =\n(1 + 2i) / (3 - 4i) =\n(4 + 2i) / 2 =",
-     "(1 + 2i) * (3 - 1i) = 5+5i\n(1 + 2i) / (3 - 4i) = -0.20000000000000001+0.40000000000000002i\n(4 + 2i) "
+     "(1 + 2i) * (3 - 1i) = 5+5i\n(1 + 2i) / (3 - 4i) = -0.2+0.4i\n(4 + 2i) "
      "/ 2 = 2+1i\n",
      "", 0},
     {"Precedence", "1 + 2 * 3 - 4 / 2 =\n(1 + 2) * 3 =\n-2 * -3 =\n--2 =",
      "1 + 2 * 3 - 4 / 2 = 5\n(1 + 2) * 3 = 9\n-2 * -3 = 6\n--2 = 2\n", "", 0},
     {"LeftAssociative", "2 - 3 - 4 =\n8 / 4 / 2 =", "2 - 3 - 4 = -5\n8 / 4 / 2 = 1\n", "", 0},
-    {"Pi", "pi =\ncos(pi) =", "pi = 3.1415926535897931\ncos(pi) = -1\n", "", 0},
+    {"Pi", "pi =\ncos(pi) =", "pi = 3.141592653589793\ncos(pi) = -1\n", "", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, SheetLanguage, ::testing::ValuesIn(numbers),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -128,13 +139,13 @@ const SheetCase builtins[] = {
      "sqrt(4) =\nsqrt(-4) =\nsqrt([4, 9]) =\nsqrt([4, -4]) =\nln(1) =\nln(0) =\nln(-1) =",
      "sqrt(4) = 2\nsqrt(-4) = 0+2i\nsqrt([4, 9]) =\n2 3\nsqrt([4, -4]) =\n2+0i 0+2i\nln(1) = 0\nln(0) = "
      "-inf\n"
-     "ln(-1) = 0+3.1415926535897931i\n",
+     "ln(-1) = 0+3.141592653589793i\n",
      "", 0},
     // The last element leaves the real line: every one before it keeps its value.
     {"ElementwiseResultTurnsComplexAtItsLastElement", "sqrt([4, 9; 16, -25]) =",
      "sqrt([4, 9; 16, -25]) =\n2+0i 3+0i\n4+0i 0+5i\n", "", 0},
     {"ExpSinCos", "exp(0) =\nexp(1) =\nsin(0) =\ncos(0) =\nexp(1i * pi) =\nsin([0, 0]) =",
-     "exp(0) = 1\nexp(1) = 2.7182818284590451\nsin(0) = 0\ncos(0) = 1\nexp(1i * pi) = "
+     "exp(0) = 1\nexp(1) = 2.718281828459045\nsin(0) = 0\ncos(0) = 1\nexp(1i * pi) = "
      "-1+1.2246467991473532e-16i\n"
      "sin([0, 0]) =\n0 0\n",
      "", 0},
@@ -151,6 +162,18 @@ const SheetCase syntaxErrors[] = {
     {"TextAfterDisplay", "1 = 2", "", "-e:1:5: error: unexpected number\n1 = 2\n    ^\n", 2},
     {"DisplayOfADefinition", "x := 1 =", "", "-e:1:8: error: unexpected '='\nx := 1 =\n       ^\n", 2},
     {"EqualsAlone", "= 1", "", "-e:1:1: error: unexpected '='\n= 1\n^\n", 2},
+    // NAME = VALUE, as Octave and Python define a name.
+    {"EqualsWhereDefineWasMeant", "x = 3", "",
+     "-e:1:5: error: unexpected number; to define a name write x := 3; to show a value write x =\nx = 3\n    "
+     "^\n",
+     2},
+    {"EqualsWhereDefineWasMeantBeforeAComment", "w = Window(1, 8)  # eight", "",
+     "-e:1:5: error: unexpected name 'Window'; to define a name write w := Window(1, 8); to show a value "
+     "write "
+     "w =\nw = Window(1, 8)  # eight\n    ^\n",
+     2},
+    {"EqualsAfterAnExpressionHasNoHint", "x + 1 = 3", "",
+     "-e:1:9: error: unexpected number\nx + 1 = 3\n        ^\n", 2},
     {"DefinitionOfANonName", "1 := 2", "", "-e:1:3: error: unexpected ':='\n1 := 2\n  ^\n", 2},
     {"UnaryPlusIsNotAnOperator", "+1", "", "-e:1:1: error: unexpected '+'\n+1\n^\n", 2},
     {"LoneColon", "x : 1", "", "-e:1:3: error: unexpected ':'\nx : 1\n  ^\n", 2},
@@ -172,8 +195,9 @@ const SheetCase syntaxErrors[] = {
     {"DeepestNestingAccepted", nested(maxExpressionDepth) + " =", nested(maxExpressionDepth) + " = 1\n", "",
      0},
     {"DeeperNestingRefused", nested(maxExpressionDepth + 1), "",
-     "-e:1:257: error: expression nested too deeply\n" + nested(maxExpressionDepth + 1) + "\n" +
-         std::string(maxExpressionDepth, ' ') + "^\n",
+     "-e:1:257: error: expression nested too deeply\n..." +
+         nested(maxExpressionDepth + 1).substr(256 - echoedLineWidth / 2, echoedLineWidth) + "...\n" +
+         std::string(3 + echoedLineWidth / 2, ' ') + "^\n",
      2},
 };
 INSTANTIATE_TEST_SUITE_P(SyntaxErrors, SheetLanguage, ::testing::ValuesIn(syntaxErrors),
@@ -323,13 +347,13 @@ const SheetCase matrixBuiltins[] = {
      "-e:1:1: error: max: complex values have no order; take re() or abs() first\nmax([1i; 2])\n^\n", 2},
     {"Log10AndDb", "log10(1000) =\nlog10(0) =\nlog10(-100) =\ndb([1, 10, 0.5]) =\ndb(0) =",
      "log10(1000) = 3\nlog10(0) = -inf\nlog10(-100) = 2+1.3643763538418412i\ndb([1, 10, 0.5]) =\n"
-     "0 10 -3.0102999566398121\ndb(0) = -inf\n",
+     "0 10 -3.010299956639812\ndb(0) = -inf\n",
      "", 0},
     {"RoundHalvesAwayFromZero", "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =",
      "round([2.5, -2.5, 0.49999999999999994, 1.5 - 2.5i]) =\n3+0i -3+0i 0+0i 2-3i\n", "", 0},
     {"RoundKeepsSignsAndWholeNumbers", "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =",
      "round([-0.49999999999999994, -0.3, 4503599627370495.5, 1e300, 1 / 0]) =\n-0 -0 4503599627370496 "
-     "1.0000000000000001e+300 inf\n", "", 0},
+     "1e+300 inf\n", "", 0},
     {"StackOfDifferentRows", "hstack([1; 2], [3])", "",
      "-e:1:1: error: hstack: rows differ: argument 1 has 2, argument 2 has 1\nhstack([1; 2], [3])\n^\n", 2},
     {"StackOfDifferentColumns", "vstack([1, 2], [3])", "",

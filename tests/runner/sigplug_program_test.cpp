@@ -1,5 +1,6 @@
 // The program around the sheet language: invocation, sources in order,
 // the function listing and help texts, and the window the runner prints.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/function_table.h"
+#include "runner/sheet_builtins.h"
 #include "spectral/window.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/run_program.h"
@@ -21,11 +23,12 @@ const std::string usage = "usage: sigplug [--plugin PATH] [SHEET | -e TEXT | -].
                           "       sigplug [--plugin PATH] --describe NAME\n"
                           "       sigplug --help | --version\n";
 
-std::string printed(double x)
+// The shortest text that reads back to x, as std::to_chars writes it,
+// for numbers where it writes no exponent.
+std::string shortest(double x)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
 class WindowValues : public PluginTest {};
@@ -41,7 +44,7 @@ TEST_F(WindowValues, TheEightHanningValuesAsTheFunctionComputesThem)
     ASSERT_EQ(Window(result.get(), &kind, &n), Success);
     std::string expected = "W =\n";
     for (double v : result.real())
-        expected += printed(v) + "\n";
+        expected += shortest(v) + "\n";
 
     const ProgramOutput run = runSigplug({"-e", "W := Window(1, 8)", "-e", "W ="});
     EXPECT_EQ(run.out, expected);
@@ -84,29 +87,53 @@ TEST(SigplugProgram, DescribePrintsTheHelpTextByteForByte)
 
     const ProgramOutput unknown = runSigplug({"--describe", "window"});
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err, "sigplug: no function window\n");
+    EXPECT_EQ(unknown.err, "sigplug: no function window; did you mean Window?\n");
     EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(runSigplug({"--describe", "nothing"}).err, "sigplug: no function nothing\n");
 }
 
-TEST(SigplugProgram, MisusedCommandLinesPrintTheUsage)
+// The built-ins have one line each: how they are called, what they give.
+TEST(SigplugProgram, DescribeGivesEachBuiltinItsLine)
 {
-    const std::vector<std::vector<std::string>> misuses = {
-        {"--bogus"},
-        {"-x", "sheet"},
-        {"-e"},
-        {"--describe"},
-        {"--plugin"},
-        {"--functions", "--describe", "Window"},
-        {"--functions", "-e", "1 ="},
-        {"--describe", "Window", "sheet"},
-        {"--help", "--version"},
-        {"-e", "1 =", "--version"},
+    const ProgramOutput sqrt = runSigplug({"--describe", "sqrt"});
+    EXPECT_EQ(sqrt.out, "sqrt(X): the square root, elementwise; sqrt(-4) is 0+2i\n");
+    EXPECT_EQ(sqrt.err, "");
+    EXPECT_EQ(sqrt.exitCode, 0);
+    EXPECT_EQ(runSigplug({"--describe", "pi"}).out, "pi: 3.141592653589793\n");
+
+    std::vector<std::string_view> names(builtinFunctionNames().begin(), builtinFunctionNames().end());
+    names.insert(names.end(), builtinConstantNames().begin(), builtinConstantNames().end());
+    for (std::string_view name : names) {
+        const std::string line = runSigplug({"--describe", std::string(name)}).out;
+        EXPECT_EQ(line.rfind(std::string(name) + (isBuiltinConstant(name) ? ": " : "("), 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    }
+}
+
+// What is wrong, named on the line before the usage.
+TEST(SigplugProgram, MisusedCommandLinesNameTheFaultThenPrintTheUsage)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* fault;
+    } misuses[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x", "sheet"}, "unknown option '-x'"},
+        {{"-e"}, "option '-e' needs an argument"},
+        {{"--describe"}, "option '--describe' needs an argument"},
+        {{"--plugin"}, "option '--plugin' needs an argument"},
+        {{"--functions", "--describe", "Window"}, "--functions, --describe and sheets go one at a time"},
+        {{"--functions", "-e", "1 ="}, "--functions, --describe and sheets go one at a time"},
+        {{"--describe", "Window", "sheet"}, "--functions, --describe and sheets go one at a time"},
+        {{"--help", "--version"}, "'--help' goes alone"},
+        {{"-e", "1 =", "--version"}, "'--version' goes alone"},
     };
-    for (const auto& arguments : misuses) {
-        const ProgramOutput run = runSigplug(arguments);
-        EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.err, usage) << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+    for (const auto& misuse : misuses) {
+        const ProgramOutput run = runSigplug(misuse.arguments);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.err, "sigplug: " + std::string(misuse.fault) + "\n" + usage)
+            << ::testing::PrintToString(misuse.arguments);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(misuse.arguments);
     }
 }
 
@@ -195,7 +222,8 @@ TEST(SigplugProgram, StandardInputIsASheet)
     EXPECT_EQ(alone.err, "");
     EXPECT_EQ(alone.exitCode, 0);
 
-    const ProgramOutput among = runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
+    const ProgramOutput among =
+        runSigplugWithInput({"-e", "x := 2", "-", "-e", "x ="}, "x := x + 1\nx =\nWindw\n");
     EXPECT_EQ(among.out, "x = 3\n");
     EXPECT_EQ(among.err, "<stdin>:3:1: error: unknown name Windw; did you mean Window?\nWindw\n^\n");
     EXPECT_EQ(among.exitCode, 2);

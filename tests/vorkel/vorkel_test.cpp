@@ -62,7 +62,8 @@ TEST(Vorkel, HelpAndVersionGoToStandardOutput)
     const ProgramOutput help = vorkel("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out, vorkel("-x").err) << "the usage text of a wrong option";
+    EXPECT_EQ(vorkel("-x").err, help.out + "vorkel: warning: unknown option '-x'\n")
+        << "the usage text of a wrong option, then its name";
     EXPECT_EQ(help.out.rfind("Vorkel V.4.1\nUsage: vorkel ", 0), 0u);
 
     const ProgramOutput version = vorkel("--version");
@@ -112,6 +113,29 @@ TEST(Vorkel, WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant)
     for (const char* line : {"-Bu -Lp -o 2 -a 0.1", "-Ch -0.5 -Bp -o 4 -a 0.1 0.2", "-Re 10 -Bs -a 0.25",
                              "-Be -Hp -o 10 -a 0.3"})
         EXPECT_EQ(vorkel(line).err, "") << line;
+}
+
+// The usage text is the designer's, byte for byte; the line after it names
+// the element it was shown for.
+TEST(Vorkel, NamesTheElementItShowedTheUsageFor)
+{
+    const std::string usage = vorkel("--help").out;
+    const struct {
+        const char* line;
+        const char* warning;
+    } cases[] = {
+        {"-Bu -Lp -o 2 -a 0.1 -x", "unknown option '-x'"},
+        {"-Bu -Bex -o 2 -a 0.1", "unknown option '-Bex'"},
+        {"-Bu -Lp -o 2 -a 0.1 0.2 0.3", "'0.3' is not an option, nor the argument of one"},
+        {"-Bu -Lp -a 0.1 -o", "option '-o' is missing its argument"},
+        {"-Bu -Lp -ao 0.1 4", "option '-ao' is missing its argument"},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutput run = vorkel(c.line);
+        EXPECT_EQ(run.err, usage + "vorkel: warning: " + c.warning + "\n") << c.line;
+        EXPECT_EQ(run.out, "") << c.line;
+        EXPECT_EQ(run.exitCode, 1) << c.line;
+    }
 }
 
 // Its numbers are read and printed in the C locale's form whatever locale
