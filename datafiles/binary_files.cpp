@@ -6,6 +6,7 @@
 #include "datafiles/block_transfer.h"
 #include "datafiles/sample_type.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/file.h"
 #include "host/result_array.h"
@@ -39,6 +40,12 @@ bool movesStraightThroughColumn(SampleType type, int64_t cols)
     return type == Float64 && cols == 1;
 }
 
+// A type code outside 0 .. 9.
+ErrorCode explainSampleType(int32_t code)
+{
+    return explain(NoSuchDataType, "datatype = ", code, "; the types are 0 (char) to 9 (uchar)");
+}
+
 } // namespace
 
 uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar* S, const ComplexScalar* R,
@@ -52,11 +59,17 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     const int64_t elements = static_cast<int64_t>(rows) * cols;
     const bool complex = code == Complex32 || code == Complex64;
 
-    if (startRow < 0 || elements < 1 || cols < 1 || rows < 1)
-        return ErrorReadingFile;
+    if (startRow < 0)
+        return explainFile(ErrorReadingFile, fn->text, "S = ", startRow,
+                           " rows; the first row must be at least 0");
+    if (rows < 1)
+        return explainFile(ErrorReadingFile, fn->text, "R = ", rows, " rows; R must be at least 1");
+    if (cols < 1)
+        return explainFile(ErrorReadingFile, fn->text, "C = ", cols, " columns; C must be at least 1");
     // Values held, and later bytes, are 32-bit signed quantities.
     if ((complex ? 2 * elements : elements) > int32Limit)
-        return InsufficientMemory;
+        return explain(InsufficientMemory, "R x C = ", elements, complex ? " complex" : "",
+                       " values; a result holds at most ", int32Limit, " numbers");
 
     // The result is asked for and the file opened before the type, and with
     // it the block's size, is tested (ReadBinFunction.ErrorCodesInTheirOrder).
@@ -64,13 +77,14 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
         return InsufficientMemory;
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
     if (!isSampleType(code))
-        return NoSuchDataType;
+        return explainSampleType(code);
     const auto type = static_cast<SampleType>(code);
     const int64_t width = sampleWidth(type);
     if (elements * width > int32Limit)
-        return InsufficientMemory;
+        return explain(InsufficientMemory, "R x C = ", elements, " values of ", width,
+                       " bytes; a read moves at most ", int32Limit, " bytes");
 
     const bool straight = movesStraightThroughColumn(type, cols);
     WorkingArray<unsigned char> block;
@@ -88,7 +102,7 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     }
     // A short file leaves the rest 0; a failing read is an error.
     if (reader.failed())
-        return ErrorReadingFile;
+        return fileFailure(ErrorReadingFile, fn->text);
     file.close();
     return Success;
 }
@@ -100,10 +114,10 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     const bool append = truncateToInt32(A->real) != 0;
 
     if (!isSampleType(code))
-        return NoSuchDataType;
+        return explainSampleType(code);
     // Counts below 0 describe no matrix.
     if (X->rows < 0 || X->cols < 0)
-        return InsufficientMemory;
+        return explain(InsufficientMemory, "X has ", X->rows, " x ", X->cols, " elements");
 
     const auto type = static_cast<SampleType>(code);
     const int64_t elements = int64_t{X->rows} * X->cols;
@@ -116,7 +130,7 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
         return taken;
     BinaryFile file = append ? BinaryFile::openToAppend(fn->text) : BinaryFile::openToReplace(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
 
     bool written = false;
     if (straight) {
@@ -130,18 +144,18 @@ uint32_t WriteBin(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
         });
     }
     // A failed append leaves the file as it was, a failed overwrite empty.
-    return file.closeWritten(written) ? Success : ErrorReadingFile;
+    return file.closeWritten(written) ? Success : fileFailure(ErrorReadingFile, fn->text, "writing");
 }
 
 uint32_t FileLen(ComplexScalar* result, const HostString* fn)
 {
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
     const int64_t length = file.length();
-    file.close();
     if (length < 0)
-        return ErrorReadingFile;
+        return fileFailure(ErrorReadingFile, fn->text, "measuring");
+    file.close();
     result->real = static_cast<double>(length);
     return Success;
 }

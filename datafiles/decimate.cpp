@@ -10,6 +10,7 @@
 #include "datafiles/low_pass6/low_pass6_run.h"
 #include "datafiles/low_pass6/round_to_int16.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/file.h"
 #include "host/working_memory.h"
 #include "host/workspace.h"
@@ -94,6 +95,10 @@ struct Passes {
     unsigned char* buffer;
     int64_t frameBytes;
     int64_t blockFrames;
+    // For the call's note when a transfer fails.
+    const char* inputName;
+    const char* temporaryName;
+    const char* outputName;
 };
 
 // Starts every channel of a pass on the frame at p and overwrites the frame
@@ -148,7 +153,7 @@ ErrorCode forwardPass(Passes& passes, BinaryFile& input, BinaryFile& temporary, 
     for (int64_t first = 0; first < frames; first += passes.blockFrames) {
         const int64_t count = std::min(passes.blockFrames, frames - first);
         if (!readFrames(input, passes, count, first))
-            return InsufficientMemory;
+            return fileFailure(InsufficientMemory, passes.inputName, "reading");
         unsigned char* p = passes.buffer;
         int64_t rest = count;
         if (first == 0) {
@@ -158,7 +163,7 @@ ErrorCode forwardPass(Passes& passes, BinaryFile& input, BinaryFile& temporary, 
         }
         lowPass6Frames(passes.filter, p, static_cast<std::ptrdiff_t>(passes.frameBytes), rest, passes.channels);
         if (!writeFrames(temporary, passes, count, first))
-            return InsufficientMemory;
+            return fileFailure(InsufficientMemory, passes.temporaryName, "writing");
     }
     return Success;
 }
@@ -177,7 +182,7 @@ ErrorCode backwardPass(Passes& passes, BinaryFile& temporary, int64_t frames, in
         const int64_t count = std::min(passes.blockFrames, end);
         const int64_t first = end - count;
         if (!readFrames(temporary, passes, count, first))
-            return InsufficientMemory;
+            return fileFailure(InsufficientMemory, passes.temporaryName, "reading");
         unsigned char* p = passes.buffer + (count - 1) * passes.frameBytes;
         int64_t rest = count;
         if (end == frames) {
@@ -192,7 +197,7 @@ ErrorCode backwardPass(Passes& passes, BinaryFile& temporary, int64_t frames, in
             copyFrame(passes.buffer + (j - firstKept) * passes.frameBytes,
                       passes.buffer + (j * factor - first) * passes.frameBytes, passes.frameBytes);
         if (endKept > firstKept && !writeFrames(temporary, passes, endKept - firstKept, gathered + firstKept))
-            return InsufficientMemory;
+            return fileFailure(InsufficientMemory, passes.temporaryName, "writing");
         end = first;
     }
     return Success;
@@ -206,8 +211,10 @@ ErrorCode copyOut(Passes& passes, BinaryFile& temporary, BinaryFile& output, int
     const int64_t gathered = frames - kept;
     for (written = 0; written < kept; written += passes.blockFrames) {
         const int64_t count = std::min(passes.blockFrames, kept - written);
-        if (!readFrames(temporary, passes, count, gathered + written) || !writeFrames(output, passes, count, written))
-            return InsufficientMemory;
+        if (!readFrames(temporary, passes, count, gathered + written))
+            return fileFailure(InsufficientMemory, passes.temporaryName, "reading");
+        if (!writeFrames(output, passes, count, written))
+            return fileFailure(InsufficientMemory, passes.outputName, "writing");
     }
     written = kept;
     return Success;
@@ -217,8 +224,13 @@ ErrorCode copyOut(Passes& passes, BinaryFile& temporary, BinaryFile& output, int
 
 DecimationOutcome decimateFile(const char* name, int64_t factor, int32_t channels, int64_t blockBytes)
 {
-    if (factor <= 1 || channels < 1)
-        return {DecimationFactorTooSmall, 0};
+    // Decimate's D is the factor less 1.
+    if (factor <= 1)
+        return {explain(DecimationFactorTooSmall, "D = ", factor - 1,
+                        "; D must be at least 1 (points skipped per sample)"),
+                0};
+    if (channels < 1)
+        return {explain(DecimationFactorTooSmall, "C = ", channels, " channels; C must be at least 1"), 0};
 
     const int64_t frameBytes = 2 * int64_t{channels};
     const int64_t blockFrames = std::max<int64_t>(1, blockBytes / frameBytes);
@@ -232,25 +244,31 @@ DecimationOutcome decimateFile(const char* name, int64_t factor, int32_t channel
                   {channels, work.xHistory.get(), work.yHistory.get(), work.current.get()},
                   work.alignedBlock(),
                   frameBytes,
-                  blockFrames};
+                  blockFrames,
+                  name,
+                  work.temporaryName.get(),
+                  work.outputName.get()};
 
     // The storage is taken before the input is opened
     // (DecimateFunction.ErrorCodesInTheirOrder).
     BinaryFile input = BinaryFile::openForReading(name);
     if (!input.isOpen())
-        return {ErrorOpeningFile, 0};
+        return {fileFailure(ErrorOpeningFile, name), 0};
     const int64_t length = input.length();
     if (length < 0)
-        return {InsufficientMemory, 0};
+        return {fileFailure(InsufficientMemory, name, "measuring"), 0};
     const int64_t frames = length / channels / 2;
-    BinaryFile temporary = BinaryFile::createTemporary(work.temporaryName.get());
+    BinaryFile temporary = BinaryFile::createTemporary(passes.temporaryName);
     if (!temporary.isOpen())
-        return {ErrorOpeningFile, 0};
+        return {fileFailure(ErrorOpeningFile, passes.temporaryName), 0};
     if (!temporary.setLength(length))
-        return {InsufficientMemory, 0};
+        return {fileFailure(InsufficientMemory, passes.temporaryName, "sizing"), 0};
     // Without a whole first frame there is nothing to start the filter on.
     if (frames == 0)
-        return {InsufficientMemory, 0};
+        return {explain(InsufficientMemory, NamedFile{name}, " holds ", length,
+                        length == 1 ? " byte" : " bytes", ", less than a frame of ", channels,
+                        channels == 1 ? " channel" : " channels"),
+                0};
 
     if (const ErrorCode code = forwardPass(passes, input, temporary, frames); code != Success)
         return {code, 0};
@@ -264,16 +282,18 @@ DecimationOutcome decimateFile(const char* name, int64_t factor, int32_t channel
     // takes that length only once every frame is in: an output that fails
     // on the way keeps the whole frames it reached and nothing after them,
     // so that its length tells it from a finished one.
-    BinaryFile output = BinaryFile::openForWriting(work.outputName.get());
+    BinaryFile output = BinaryFile::openForWriting(passes.outputName);
     if (!output.isOpen())
-        return {ErrorOpeningFile, 0};
+        return {fileFailure(ErrorOpeningFile, passes.outputName), 0};
     if (!output.setLength(0))
-        return {InsufficientMemory, 0};
+        return {fileFailure(InsufficientMemory, passes.outputName, "sizing"), 0};
     int64_t written = 0;
-    const ErrorCode code = copyOut(passes, temporary, output, frames, kept, written);
-    if (code != Success || !output.setLength(length / factor)) {
+    ErrorCode code = copyOut(passes, temporary, output, frames, kept, written);
+    if (code == Success && !output.setLength(length / factor))
+        code = fileFailure(InsufficientMemory, passes.outputName, "sizing");
+    if (code != Success) {
         output.setLength(written * frameBytes);
-        return {code != Success ? code : InsufficientMemory, 0};
+        return {code, 0};
     }
     return {Success, kept};
 }

@@ -8,6 +8,7 @@
 
 #include "datafiles/float_format.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/file.h"
 
@@ -57,9 +58,9 @@ TextFile openText(const HostString* fn, const ComplexScalar* A)
 
 // Closes the file; a failure now or earlier is a write error, after which
 // an appended file is as it was and an overwritten one empty.
-uint32_t finish(TextFile& file, bool written)
+uint32_t finish(TextFile& file, bool written, const HostString* fn)
 {
-    return file.closeWritten(written) ? Success : ErrorReadingFile;
+    return file.closeWritten(written) ? Success : fileFailure(ErrorReadingFile, fn->text, "writing");
 }
 
 // WriteForM's format text with the line feed it appends, and its tokens:
@@ -88,6 +89,8 @@ struct ColumnFormats {
     }
 };
 
+constexpr const char* floatFormatRule = "a format converts one number with %e, %E, %f, %g or %G";
+
 double element(const ComplexArray& x, int64_t e)
 {
     return x.realColumns[e % x.cols][e / x.cols];
@@ -99,7 +102,7 @@ uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
 {
     TextFile file = openText(fn, A);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
     bool written = true;
     for (double code : codes(*S)) {
         const unsigned char byte = textByte(code);
@@ -111,7 +114,7 @@ uint32_t WriteStr(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
         }
     }
     written = written && std::fputc('\n', file.stream()) != EOF;
-    return finish(file, written);
+    return finish(file, written, fn);
 }
 
 uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
@@ -120,16 +123,16 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     std::array<char, forFormatLimit + 1> format{};
     std::size_t length = 0;
     if (!buildFormat(*Fstring, forFormatLimit, format, length))
-        return WrongArraySize;
+        return explain(WrongArraySize, "Fstring holds more than ", forFormatLimit, " characters");
     if (!isSingleFloatFormat({format.data(), length}))
-        return NoSuchDataType;
+        return explain(NoSuchDataType, "Fstring is ", Quoted{format.data()}, "; ", floatFormatRule);
     const int64_t perLine = truncateToInt32(cols->real);
     if (perLine < 1)
-        return WrongArraySize;
+        return explain(WrongArraySize, "cols = ", perLine, "; a line holds at least 1 value");
 
     TextFile file = openText(fn, A);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
 
     const int64_t count = X->cols < 1 || X->rows < 1 ? 0 : static_cast<int64_t>(X->rows) * X->cols;
     bool written = true;
@@ -139,7 +142,7 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
         if (written && ((e + 1) % perLine == 0 || e + 1 == count))
             written = std::fputc('\n', file.stream()) != EOF;
     }
-    return finish(file, written);
+    return finish(file, written, fn);
 }
 
 uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A, const ComplexArray* X,
@@ -147,15 +150,16 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
 {
     ColumnFormats formats;
     if (!buildFormat(*Fstring, forMFormatLimit, formats.text, formats.length))
-        return WrongArraySize;
+        return explain(WrongArraySize, "Fstring holds more than ", forMFormatLimit, " characters");
     formats.split();
     for (std::size_t k = 0; k < formats.count; ++k)
         if (!isSingleFloatFormat(formats.tokens[k]))
-            return NoSuchDataType;
+            return explain(NoSuchDataType, "column ", k, "'s format is ", Quoted{formats.tokens[k]}, "; ",
+                           floatFormatRule);
 
     TextFile file = openText(fn, A);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
 
     // Columns without a token are not written; tokens beyond X's columns have no value.
     const int64_t used = X->cols < 1 ? 0 : std::min<int64_t>(static_cast<int64_t>(formats.count), X->cols);
@@ -165,5 +169,5 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
             written = std::fprintf(file.stream(), formats.tokens[k], X->realColumns[k][j]) >= 0;
         written = written && std::fputc('\n', file.stream()) != EOF;
     }
-    return finish(file, written);
+    return finish(file, written, fn);
 }

@@ -7,6 +7,7 @@
 #include "datafiles/sample_type.h"
 #include "datafiles/wave_header.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/file.h"
 #include "host/result_array.h"
@@ -77,6 +78,31 @@ void fillWaveHeader(unsigned char (&h)[headerBytes], int64_t channels, uint32_t 
     storeLittle32(h + 40, static_cast<uint32_t>(dataBytes));
 }
 
+// A WAVE format tag as its header field holds it, with its name where it
+// is one of the common ones.
+struct FormatTag {
+    int16_t tag;
+};
+
+void addPiece(NoteText& text, FormatTag format)
+{
+    static constexpr struct {
+        uint16_t tag;
+        const char* name;
+    } names[] = {{1, "PCM"}, {3, "IEEE float"}, {6, "A-law"}, {7, "mu-law"}, {0xFFFE, "extensible"}};
+    const auto field = static_cast<uint16_t>(format.tag);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const char digits[] = {
+        '0', 'x', hex[field >> 12], hex[(field >> 8) & 15], hex[(field >> 4) & 15], hex[field & 15]};
+    text.add(std::string_view(digits, sizeof digits));
+    for (const auto& known : names)
+        if (known.tag == field) {
+            text.add(" (");
+            text.add(known.name);
+            text.add(')');
+        }
+}
+
 int16_t asInt16(double x) { return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt64(x))); }
 
 } // namespace
@@ -89,7 +115,7 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
         return InsufficientMemory;
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
 
     // The first window is read whatever length the system gives: a file
     // that cannot be read (/proc/self/mem, whose length reads as 0) is an
@@ -97,15 +123,15 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
     FileWindow window{file};
     const int64_t length = file.length();
     if (length < 0 || !window.fill(0))
-        return ErrorReadingFile;
+        return fileFailure(ErrorReadingFile, fn->text);
     const ByteSource source{length, &window, readWindowed};
     WaveHeader header{};
     const ErrorCode code = readWaveHeader(source, header);
     file.close();
     if (window.failed)
-        return ErrorReadingFile;
+        return fileFailure(ErrorReadingFile, fn->text);
     if (code != Success)
-        return code;
+        return explainFile(code, fn->text);
 
     double* row = result->realColumns[0];
     row[TagRow] = header.tag;
@@ -120,7 +146,8 @@ uint32_t ReadWavHdr(ComplexArray* result, const HostString* fn)
 uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArray* hdr)
 {
     if (hdr->rows < HeaderRows || hdr->cols < 1)
-        return WrongArraySize;
+        return explain(WrongArraySize, "hdr has ", hdr->rows, " x ", hdr->cols,
+                       " elements; ReadWavHdr gives ", HeaderRows, " x 1");
     const double* entry = hdr->realColumns[0];
     const int16_t tag = asInt16(entry[TagRow]);
     const int16_t channels = asInt16(entry[ChannelsRow]);
@@ -129,17 +156,24 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     const int64_t dataOffset = truncateToInt64(entry[DataOffsetRow]);
 
     if (tag != 1)
-        return NotPcmData;
+        return explain(NotPcmData, "hdr gives format tag ", FormatTag{tag}, " and ", bits,
+                       " bits per sample; only tag 1 (PCM) of 8 or 16 bits is read");
     if (bits != 8 && bits != 16)
-        return ErrorReadingFile;
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", bits,
+                           " bits per sample; only 8 or 16 bits are read");
     const int64_t width = bits / 8;
     const int64_t samples = dataBytes / width;
-    if (samples < 1 || channels < 1)
-        return ErrorReadingFile;
+    if (channels < 1)
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", channels, " channels");
+    const char* const bytesWord = dataBytes == 1 ? " data byte" : " data bytes";
+    if (samples < 1)
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes, bytesWord,
+                           ", not a whole sample");
     // A trailing incomplete frame is not delivered.
     const int64_t frames = samples / channels;
     if (frames < 1)
-        return ErrorReadingFile;
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes, bytesWord,
+                           ", not a whole frame of ", channels, " channels");
 
     // The file is opened before the result is asked for, so that a claim of
     // more samples than the file holds from the offset on (a header vector
@@ -148,10 +182,13 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
     // and .BlockIsTakenOnceTheFileIsOpen).
     BinaryFile file = BinaryFile::openForReading(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
     const int64_t length = file.length();
-    if (length < 0 || dataOffset < 0 || dataOffset > length || length - dataOffset < samples * width)
-        return ErrorReadingFile;
+    if (length < 0)
+        return fileFailure(ErrorReadingFile, fn->text, "measuring");
+    if (dataOffset < 0 || dataOffset > length || length - dataOffset < samples * width)
+        return explainFile(ErrorReadingFile, fn->text, "hdr gives ", dataBytes, bytesWord, " from byte ", dataOffset,
+                           ", and the file holds ", length, length == 1 ? " byte" : " bytes");
     if (!allocateResult(result, frames, channels))
         return InsufficientMemory;
     WorkingArray<unsigned char> block;
@@ -165,8 +202,13 @@ uint32_t ReadWavDat(ComplexArray* result, const HostString* fn, const ComplexArr
         readElements<Uchar>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
     else
         readElements<Int16>(reader, block.get(), samples, frames * channels, channels, result->realColumns, nullptr);
+    if (reader.failed())
+        return fileFailure(ErrorReadingFile, fn->text);
     file.close();
-    return reader.bytesRead() < samples * width ? ErrorReadingFile : Success;
+    if (reader.bytesRead() < samples * width)
+        return explainFile(ErrorReadingFile, fn->text, "the file ends after ", reader.bytesRead(), " of the ",
+                           samples * width, " data bytes that hdr gives from byte ", dataOffset);
+    return Success;
 }
 
 uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data, const ComplexScalar* rate,
@@ -178,15 +220,17 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     const int64_t frames = data->rows < 0 ? 0 : data->rows;
 
     if (width != 1 && width != 2)
-        return NoSuchDataType;
+        return explain(NoSuchDataType, "datatype = ", width, "; 1 for 8 bit, 2 for 16 bit");
     // Refuse what the 16-bit and 32-bit header fields cannot describe; each
     // size is formed once the one before it is known to be small.
     const int64_t blockAlign = width * channels;
     if (channels > 0xFFFF || blockAlign > 0xFFFF)
-        return WrongArraySize;
+        return explain(WrongArraySize, "data has ", channels, " columns, ", width * channels,
+                       " bytes a frame; a WAVE file's frame holds at most 65535 bytes");
     const int64_t dataBytes = blockAlign * frames;
     if (dataBytes + 36 > 0xFFFFFFFF)
-        return WrongArraySize;
+        return explain(WrongArraySize, "data makes ", dataBytes,
+                       " bytes of samples; a WAVE file holds at most 4294967259");
 
     // The block is taken before the file is opened, so that a refusal leaves
     // an existing file as it was (WriteWavFunction.RefusalsLeaveAnExistingFileAsItWas).
@@ -199,11 +243,11 @@ uint32_t WriteWav(ComplexScalar*, const HostString* fn, const ComplexArray* data
     fillWaveHeader(h, channels, sampleRate, width, dataBytes);
     BinaryFile file = BinaryFile::openToReplace(fn->text);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, fn->text);
     bool written = file.writeFully(h, headerBytes) == static_cast<int64_t>(headerBytes);
     if (written)
         written = width == 1 ? writeElements<Uchar>(file, block.get(), samples, data->cols, data->realColumns, nullptr)
                              : writeElements<Int16>(file, block.get(), samples, data->cols, data->realColumns, nullptr);
     // A failed write leaves the file empty, not a header without its samples.
-    return file.closeWritten(written) ? Success : ErrorReadingFile;
+    return file.closeWritten(written) ? Success : fileFailure(ErrorReadingFile, fn->text, "writing");
 }

@@ -5,6 +5,7 @@
 
 #include "elementary/elementary.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/result_array.h"
 #include "host/workspace.h"
@@ -136,14 +137,15 @@ uint32_t Butterworth(ComplexArray* result, const ComplexArray* X, const ComplexS
     const double cutoff = F->real;
     const int32_t pass = truncateToInt32(A->real);
     if (stages < 1)
-        return Interrupted;
+        return explain(Interrupted, "N = ", stages, " stages; N must be at least 1");
     if (!(cutoff > 0.0 && cutoff < 0.5))
-        return CornerFrequencyOutOfRange;
+        return explain(CornerFrequencyOutOfRange, "F = ", cutoff,
+                       "; F must lie strictly between 0 and 0.5 (a fraction of the sample rate)");
     if (pass != ButterworthLowPass && pass != ButterworthHighPass)
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "A = ", pass, "; A is 1 for a low pass, 2 for a high pass");
     // A signal needs a real column to read.
     if (X->realColumns == nullptr || X->cols < 1)
-        return WrongArraySize;
+        return explain(WrongArraySize, "X has no column");
 
     const int64_t rows = X->rows;
     const int64_t coefficients = 3 * static_cast<int64_t>(stages) + 1;

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/z_plane.h"
 #include "filter/recurrence_log.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/file.h"
 #include "host/result_array.h"
@@ -105,27 +107,29 @@ void writeArgumentList(const DesignerCall& call, std::FILE* file)
 
 ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter, int32_t pass, int32_t order)
 {
-    TextFile file = TextFile::openToReplace("filtin.txt");
+    constexpr const char* name = "filtin.txt";
+    TextFile file = TextFile::openToReplace(name);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, name);
     std::fprintf(file.stream(), "filter type: %d\n", type);
     std::fprintf(file.stream(), "filter param: %14.10f\n", parameter);
     std::fprintf(file.stream(), "pass type: %d\n", pass);
     std::fprintf(file.stream(), "order: %d\n", order);
     std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
     writeArgumentList(call, file.stream());
-    return file.closeWritten(true) ? Success : ErrorOpeningFile;
+    return file.closeWritten(true) ? Success : fileFailure(ErrorOpeningFile, name, "writing");
 }
 
 ErrorCode writeOutputLog(const DesignerCall& call, const DesignResult& design)
 {
-    TextFile file = TextFile::openToReplace("filtout.txt");
+    constexpr const char* name = "filtout.txt";
+    TextFile file = TextFile::openToReplace(name);
     if (!file.isOpen())
-        return ErrorOpeningFile;
+        return fileFailure(ErrorOpeningFile, name);
     std::fprintf(file.stream(), "command line: %s\n", call.commandLine);
     writeArgumentList(call, file.stream());
     writeRecurrence(design, file.stream());
-    return file.closeWritten(true) ? Success : ErrorOpeningFile;
+    return file.closeWritten(true) ? Success : fileFailure(ErrorOpeningFile, name, "writing");
 }
 
 // sum + c[0] v[newest] + c[1] v[newest - 1] + ... over count terms, added
@@ -211,22 +215,27 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
     const double corner2 = f2->real;
 
     if (type < 1 || type > 4)
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "ft = ", type,
+                       "; ft is 1 (Bessel), 2 (Butterworth), 3 (Chebyshev) or 4 (resonator)");
     if (pass < 1 || pass > 4)
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "pt = ", pass,
+                       "; pt is 1 (low pass), 2 (high pass), 3 (band pass) or 4 (band stop)");
     if (!(corner1 > 0.0 && corner1 <= 0.5))
-        return CornerFrequencyOutOfRange;
+        return explain(CornerFrequencyOutOfRange, "f1 = ", corner1, "; f1 must be above 0 and at most 0.5");
     if (!(corner2 >= 0.0 && corner2 <= 0.5))
-        return CornerFrequencyOutOfRange;
+        return explain(CornerFrequencyOutOfRange, "f2 = ", corner2,
+                       "; f2 must be from 0 to 0.5, also where unused");
     if (type == chebyshev && !(parameter < 0.0))
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "p = ", parameter,
+                       "; a Chebyshev filter's pass-band ripple p (in dB) must be below 0");
     if (type == resonator && pass < bandPass)
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "pt = ", pass,
+                       "; a resonator is a band pass (pt = 3) or a band stop (pt = 4)");
     if (type != resonator && (order < 1 || order > maxFilterOrder))
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "N = ", order, "; the order N is 1 to ", maxFilterOrder);
     // A signal must have a real column to read.
     if (X->cols < 1 || X->realColumns == nullptr)
-        return WrongArraySize;
+        return explain(WrongArraySize, "X has no column");
 
     DesignerCall call;
     buildDesignerCall(call, type, parameter, pass, order, corner1, corner2);
@@ -237,7 +246,8 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
     // (MakeFilterFunction.AFailedDesignGivesCode10AndLeavesTheOutputLog).
     const DesignResult* design = designFilter(call.slots);
     if (design == nullptr)
-        return FilterParameterOutOfRange;
+        return explain(FilterParameterOutOfRange, "the designer refused ", call.commandLine,
+                       " (its reasons are on standard error)");
 
     const int32_t rows = X->rows;
     if (!allocateResult(result, rows, 1))
@@ -245,5 +255,11 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
     double* w = realColumn(*result, 0).data();
     runRecurrence(*design, X->realColumns[0], w, rows);
 
-    return writeOutputLog(call, *design);
+    if (const ErrorCode code = writeOutputLog(call, *design); code != Success)
+        return code;
+    // As vorkel warns: a pole on or outside the unit circle makes the
+    // recurrence grow without bound.
+    if (const double largest = largestPoleMagnitude(designerState().zPlaneSet); largest >= 1)
+        warnAboutResult("the filter is unstable: a pole has |z| = ", Significant{largest, 3});
+    return Success;
 }

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -402,6 +403,23 @@ void checkResult(const Call& c, uint32_t code, const ComplexArray& array, const 
             FUZZ_EXPECT(array.realColumns[0][k] >= -0.1 && array.realColumns[0][k] <= 1.0 + 1e-12);
 }
 
+// The call's note fits its outcome: an explanation only after an error
+// code, from its separator on, and always for a file's codes, which name the
+// file; a warning or a hint only after success.
+void checkNote(uint32_t code)
+{
+    const SigplugCallNote& note = *sigplugCallNote();
+    const std::string_view explanation = note.explanation, warning = note.warning, hint = note.hint;
+    if (code == Success) {
+        FUZZ_EXPECT(explanation.empty() && note.fileName == nullptr && note.systemError == 0);
+        return;
+    }
+    FUZZ_EXPECT(warning.empty() && hint.empty());
+    FUZZ_EXPECT(explanation.empty() || explanation.starts_with(": ") || explanation.starts_with(" \""));
+    if (code == ErrorOpeningFile || code == ErrorReadingFile)
+        FUZZ_EXPECT(explanation.starts_with(" \"") && note.fileName != nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -465,6 +483,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_EXPECT(sigplugLiveAllocations() == 0);
     FUZZ_EXPECT(sigplugOpenFiles() == 0);
     checkResult(c, code, array, scalar, untouched);
+    checkNote(code);
 
     // The result is the host's: one array at most, released here as a host would.
     FUZZ_EXPECT(standinLiveArrays() == arrays + (array.realColumns != nullptr ? 1 : 0));

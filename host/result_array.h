@@ -8,7 +8,8 @@
 #include "host/host_interface.h"
 
 // A rows x cols result with a real part and, when asked, an imaginary part.
-// False when the host refuses or a count does not fit its 32-bit fields.
+// False when the host refuses or a count does not fit its 32-bit fields;
+// the call's note then says which result it was.
 bool allocateResult(ComplexArray* result, int64_t rows, int64_t cols, bool imaginary = false);
 
 // Column c of an array's real or imaginary part, rows values.

@@ -1,7 +1,8 @@
 // Registration needs one address type for every user function, while each
 // function is written with its own record types. UserEntry<F>::call has F's
 // arity with every record passed as void*, so the host can call it through
-// the matching all-pointer type without undefined behaviour. functionRow
+// the matching all-pointer type without undefined behaviour; it also starts
+// the call's note (host/call_note.h) afresh. functionRow
 // checks at compile time that the registered kinds match F's record types.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "host/call_note.h"
 #include "host/floating_point_environment.h"
 #include "host/host_interface.h"
 #include "host/library_locale.h"
@@ -56,6 +58,7 @@ struct UserEntry<Function> {
     {
         const LibraryFloatingPoint environment;
         const LibraryLocale locale;
+        startCallNote();
         return Function(static_cast<Result*>(result), static_cast<Arguments*>(arguments)...);
     }
 };

@@ -2,14 +2,16 @@
 // funnel. The caller lists its holders with their sizes in the order they
 // are taken; the first refusal ends the step with InsufficientMemory and the
 // arrays after it are not asked for, while those already taken stay with
-// their holders, which release them on every path. The k-th wanted array of
-// the list is so the k-th allocation, the one a test's armed failure hits.
+// their holders, which release them on every path; the call's note says what
+// was refused. The k-th wanted array of the list is so the k-th allocation,
+// the one a test's armed failure hits.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/working_memory.h"
 
@@ -36,6 +38,13 @@ public:
         return true;
     }
 
+    // The call's note of a refusal: how much was asked for.
+    ErrorCode explainRefusal() const
+    {
+        return explain(InsufficientMemory, "working memory for ", count_, " values of ", elementSize_,
+                       " bytes could not be had");
+    }
+
 private:
     template <class T> static void keep(void* holder, void* block)
     {
@@ -58,7 +67,7 @@ inline ErrorCode takeWorkspace(std::initializer_list<WorkspaceArray> arrays, std
         if (array.wanted() && !array.take()) {
             if (refused != nullptr)
                 *refused = position;
-            return InsufficientMemory;
+            return array.explainRefusal();
         }
         ++position;
     }

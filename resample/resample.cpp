@@ -4,6 +4,7 @@
 #include <span>
 
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/error_code.h"
 #include "host/result_array.h"
 #include "host/workspace.h"
@@ -34,14 +35,19 @@ uint32_t Resample(ComplexArray* result, const ComplexArray* Y, const ComplexScal
 {
     const double h = dX->real;
     const double step = dXB->real;
-    if (Y->realColumns == nullptr || Y->cols < 1 || Y->rows < 3)
-        return WrongArraySize;
-    if (!positiveAndFinite(h) || !positiveAndFinite(step))
-        return WrongArraySize;
+    if (Y->realColumns == nullptr || Y->cols < 1)
+        return explain(WrongArraySize, "Y has no column");
+    if (Y->rows < 3)
+        return explain(WrongArraySize, "Y has ", Y->rows, " rows; a spline needs at least 3");
+    if (!positiveAndFinite(h))
+        return explain(WrongArraySize, "dX = ", h, "; the spacing dX must be positive and finite");
+    if (!positiveAndFinite(step))
+        return explain(WrongArraySize, "dXB = ", step, "; the spacing dXB must be positive and finite");
     const int64_t n = Y->rows;
     const int64_t count = nearestInt64(h / step * static_cast<double>(n));
     if (count < 1)
-        return WrongArraySize;
+        return explain(WrongArraySize, "dX / dXB x ", n, " rows of Y gives ", count,
+                       " values; the result needs at least 1");
 
     WorkingArray<double> derivatives;
     if (const ErrorCode code = takeWorkspace({{derivatives, n}}); code != Success)

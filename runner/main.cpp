@@ -14,6 +14,7 @@
 #include "runner/builtin_help.h"
 #include "runner/plugin_loader.h"
 #include "runner/prompt.h"
+#include "runner/registered_call.h"
 #include "runner/sheet_sources.h"
 #include "runner/terminal.h"
 #include "standin_host/standin_host.h"
@@ -139,6 +140,7 @@ try {
         std::fprintf(stderr, "sigplug: %s\n", error.c_str());
         return 2;
     }
+    useCallNotes(reinterpret_cast<CallNoteSource>(loader.symbol("sigplugCallNote")));
     const int status = list                  ? listFunctions()
                        : describe != nullptr ? describeFunction(describe)
                        : prompt              ? runPrompt()

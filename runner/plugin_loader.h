@@ -18,6 +18,8 @@ public:
     // its entry point refuses the attach.
     bool load(const std::string& path, std::string& error);
     void unload();
+    // An export of the loaded plug-in by name, or null.
+    void* symbol(const char* name) const;
 
 private:
     void* handle_ = nullptr;

@@ -44,6 +44,11 @@ void PluginLoader::unload()
     entry_ = nullptr;
 }
 
+void* PluginLoader::symbol(const char* name) const
+{
+    return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
+
 std::string defaultPluginPath()
 {
     std::error_code failure;

@@ -40,6 +40,12 @@ void PluginLoader::unload()
     handle_ = nullptr;
 }
 
+void* PluginLoader::symbol(const char* name) const
+{
+    return handle_ != nullptr ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name))
+                              : nullptr;
+}
+
 std::string defaultPluginPath()
 {
     char self[MAX_PATH];

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/error_code.h"
+#include "runner/result_warnings.h"
 #include "runner/value_display.h"
 #include "standin_host/standin_host.h"
 
@@ -32,6 +33,11 @@ bool runnerError(std::string message, CallFailure& failure)
     return false;
 }
 
+CallNoteSource callNotes = nullptr;
+
+// The plug-in's note of the call just made, if it keeps one.
+const SigplugCallNote* lastNote() { return callNotes != nullptr ? callNotes() : nullptr; }
+
 // What the runner saw of a call beyond its code.
 struct CallContext {
     const char* fileName = nullptr; // the call's file-name argument, if it has one
@@ -40,16 +46,20 @@ struct CallContext {
 };
 
 // The function's own error: its registered message, or the bare number
-// for a code outside the registered table, then what explains it: the file
-// and the system's reason for a file error, the host's refusal of an empty
-// result for insufficient memory.
+// for a code outside the registered table, then what explains it: what the
+// plug-in says of the call, or else the file and the system's reason for a
+// file error; and the host's refusal of an empty result for insufficient
+// memory.
 bool userError(const FunctionInfo& info, uint32_t code, const CallContext& context, CallFailure& failure)
 {
     const char* message = standinErrorMessage(code);
     failure.exitStatus = 1;
     failure.message = std::string(info.name) + ": " +
                       (message != nullptr ? std::string(message) : "error code " + std::to_string(code));
-    if (code == ErrorOpeningFile || code == ErrorReadingFile) {
+    const SigplugCallNote* note = lastNote();
+    if (note != nullptr && note->explanation != nullptr && note->explanation[0] != '\0') {
+        failure.message += note->explanation;
+    } else if (code == ErrorOpeningFile || code == ErrorReadingFile) {
         if (context.fileName != nullptr) {
             failure.message += ' ';
             failure.message += quoteString(context.fileName);
@@ -65,6 +75,21 @@ bool userError(const FunctionInfo& info, uint32_t code, const CallContext& conte
         failure.message += ": the host has no empty arrays, and " + std::to_string(rows) + " x " +
                            std::to_string(cols) + " was asked for";
     return false;
+}
+
+// After success: the plug-in's warning, then the values it made NaN or
+// infinite, with its hint at why.
+void warnAboutResult(const FunctionInfo& info, const std::vector<Value>& arguments, const Value& result,
+                     CallWarnings& warnings)
+{
+    const SigplugCallNote* note = lastNote();
+    const auto text = [](const char* t) { return std::string_view(t != nullptr ? t : ""); };
+    if (note != nullptr && !text(note->warning).empty())
+        warnings.push_back(std::string(info.name) + ": " + std::string(text(note->warning)));
+    const std::string nonFinite =
+        nonFiniteWarning(result, arguments, note != nullptr ? text(note->hint) : std::string_view());
+    if (!nonFinite.empty())
+        warnings.push_back(std::string(info.name) + ": " + nonFinite);
 }
 
 template <std::size_t... Index>
@@ -149,8 +174,10 @@ bool checkArgumentCount(const FunctionInfo& info, std::size_t count, CallFailure
                        failure);
 }
 
+void useCallNotes(CallNoteSource source) { callNotes = source; }
+
 bool callRegistered(const FunctionInfo& info, const std::vector<Value>& arguments, Value& result,
-                    CallFailure& failure)
+                    CallFailure& failure, CallWarnings& warnings)
 {
     if (!checkArgumentCount(info, arguments.size(), failure))
         return false;
@@ -195,6 +222,7 @@ bool callRegistered(const FunctionInfo& info, const std::vector<Value>& argument
         if (code != 0)
             return userError(info, code, context, failure);
         result = Complex(scalar.real, scalar.imag);
+        warnAboutResult(info, arguments, result, warnings);
         return true;
     }
     ResultArray out;
@@ -206,5 +234,6 @@ bool callRegistered(const FunctionInfo& info, const std::vector<Value>& argument
     if (out.array.realColumns == nullptr || out.array.rows < 1 || out.array.cols < 1)
         return runnerError(std::string(info.name) + " reported success without a result array", failure);
     result = MatrixPtr(HostMatrix::adopt(out.array));
+    warnAboutResult(info, arguments, result, warnings);
     return true;
 }

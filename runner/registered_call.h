@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_interface.h"
+#include "host/testing_hooks.h"
 #include "runner/sheet_value.h"
 
 struct CallFailure {
@@ -19,6 +20,16 @@ struct CallFailure {
 // The argument count alone, checked before the arguments are evaluated.
 bool checkArgumentCount(const FunctionInfo& info, std::size_t count, CallFailure& failure);
 
+// What a call that succeeded says about its result, "NAME: TEXT" each:
+// the plug-in's warning, and NaN or infinite values it made.
+using CallWarnings = std::vector<std::string>;
+
 // Checks the arguments' kinds against the registration, then calls.
 bool callRegistered(const FunctionInfo& info, const std::vector<Value>& arguments, Value& result,
-                    CallFailure& failure);
+                    CallFailure& failure, CallWarnings& warnings);
+
+// The plug-in's note of each call (host/testing_hooks.h), from which the
+// runner explains error codes and warns after success; null (the default)
+// for a plug-in without one.
+using CallNoteSource = const SigplugCallNote* (*)();
+void useCallNotes(CallNoteSource source);

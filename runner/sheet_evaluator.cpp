@@ -148,7 +148,11 @@ bool SheetEvaluator::call(const Expression& call, Value& result, CallFailure& fa
         if (!evaluate(*call.operands[k], arguments[k], failure))
             return false;
     if (registered != nullptr) {
-        if (callRegistered(*registered, arguments, result, failure))
+        CallWarnings warnings;
+        const bool called = callRegistered(*registered, arguments, result, failure, warnings);
+        for (std::string& warning : warnings)
+            warnings_.push_back({std::move(warning), call.offset});
+        if (called)
             return stillWanted(failure);
         failure.offset = call.offset;
         return false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/registered_call.h"
@@ -27,6 +28,14 @@ class SheetEvaluator {
     }
     const std::map<std::string, Value, std::less<>>& definitions() const { return definitions_; }
 
+    // What calls of the statements run so far warned about, each at the
+    // byte of its call; taking them empties the list.
+    struct Warning {
+        std::string message;
+        std::size_t offset = 0;
+    };
+    std::vector<Warning> takeWarnings() { return std::exchange(warnings_, {}); }
+
   private:
     bool define(const Statement& definition, CallFailure& failure);
     bool lookUp(const Expression& name, Value& result, CallFailure& failure);
@@ -41,4 +50,5 @@ class SheetEvaluator {
     std::string suggestion(std::string_view name, bool forCall) const;
 
     std::map<std::string, Value, std::less<>> definitions_;
+    std::vector<Warning> warnings_;
 };

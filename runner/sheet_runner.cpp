@@ -45,6 +45,17 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
         Statement statement;
         SyntaxError syntax;
         CallFailure failure;
+        // The statement's warnings come before what it displays or the error
+        // that ends it.
+        const auto warn = [&] {
+            const auto warnings = evaluator_.takeWarnings();
+            if (warnings.empty())
+                return;
+            out_.flush();
+            for (const auto& warning : warnings)
+                err_ << locatedMessage(source, lineNumber, line, warning.offset,
+                                       "warning: " + warning.message);
+        };
         // Memory that cannot be had ends the statement, whatever needed it;
         // the evaluator names the call or matrix it was building.
         const char* stage = "reading";
@@ -54,7 +65,9 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
             } else {
                 Value shown;
                 stage = "evaluating";
-                if (evaluator_.run(statement, shown, failure)) {
+                const bool ran = evaluator_.run(statement, shown, failure);
+                warn();
+                if (ran) {
                     stage = "displaying";
                     if (show(statement, shown))
                         continue;
@@ -62,6 +75,8 @@ int SheetRunner::run(std::string_view source, std::string_view text, std::size_t
                 }
             }
         } catch (const std::bad_alloc&) {
+            // Nothing of the statement is shown, nor left for the next one.
+            evaluator_.takeWarnings();
             failure = {2, std::string("error: out of memory ") + stage + " the statement", 0};
         }
         out_.flush();

@@ -43,5 +43,6 @@ enum class Scaling {
 };
 
 // The normaliser N that divides every bin's sum over the segments; rate r
-// only for the density.
+// only for the density. A normaliser of 0 or NaN makes every bin NaN or
+// infinite: the call's note then says why (host/call_note.h).
 double segmentNormaliser(std::span<const double> window, int32_t segments, Scaling scaling, double rate = 0.0);

@@ -1,8 +1,10 @@
 #include "spectral/two_channel_spectra.h"
 
+#include <algorithm>
 #include <span>
 
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/result_array.h"
 #include "spectral/segment_walk.h"
 #include "spectral/spectrum_workspace.h"
@@ -77,6 +79,21 @@ bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
     return true;
 }
 
+// The ratios of the transfer function and the coherence are 0/0 in a bin
+// where a signal has no power, and in every bin without segments.
+void hintAtPowerless(const SegmentPlan& plan, const Sums& sums)
+{
+    if (plan.segments <= 0) {
+        hintAtNonFiniteValues("d = ", plan.segments, " segments");
+        return;
+    }
+    const auto powerless = [&](const double* power) {
+        return power != nullptr && std::find(power, power + plan.points, 0.0) != power + plan.points;
+    };
+    if (powerless(sums.powerX) || powerless(sums.powerZ))
+        hintAtNonFiniteValues(sums.powerZ != nullptr ? "X or Z" : "X", " has no power in those bins");
+}
+
 // Each bin of the result from the sums.
 void finish(Estimate estimate, const SegmentPlan& plan, std::span<const double> window, const Sums& sums,
             std::span<double> out)
@@ -98,12 +115,14 @@ void finish(Estimate estimate, const SegmentPlan& plan, std::span<const double> 
             sums.crossRe[k] /= sums.powerX[k];
             sums.crossIm[k] /= sums.powerX[k];
         }
+        hintAtPowerless(plan, sums);
         break;
     case Estimate::Coherence:
         // C[k] = |sum X conj(Z)|^2 / (sum |X|^2 sum |Z|^2), in 0 .. 1.
         for (int32_t k = 0; k < points; ++k)
             out[k] = (sums.crossRe[k] * sums.crossRe[k] + sums.crossIm[k] * sums.crossIm[k]) /
                      (sums.powerX[k] * sums.powerZ[k]);
+        hintAtPowerless(plan, sums);
         break;
     }
 }

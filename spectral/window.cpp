@@ -6,6 +6,7 @@
 
 #include "elementary/elementary.h"
 #include "host/argument_conversion.h"
+#include "host/call_note.h"
 #include "host/result_array.h"
 #include "host/workspace.h"
 
@@ -60,8 +61,9 @@ void fillCosineSum(std::span<double> window, long double delta, std::span<const 
 
 ErrorCode fillWindow(int32_t kind, std::span<double> window)
 {
+    // Every caller names its window kind w.
     if (kind < Box || kind > Flattop)
-        return NoSuchWindow;
+        return explain(NoSuchWindow, "w = ", kind, "; the windows are 0 (box) to 6 (flattop)");
     const auto n = static_cast<int64_t>(window.size());
     if (n == 0)
         return Success;
@@ -91,7 +93,7 @@ uint32_t Window(ComplexArray* result, const ComplexScalar* w, const ComplexScala
     // A negative length makes this allocation fail.
     WorkingArray<double> values;
     if (const ErrorCode code = takeWorkspace({{values, points}}); code != Success)
-        return code;
+        return points < 0 ? explain(code, "n = ", points, "; n must be at least 1") : code;
     if (!allocateResult(result, points, 1))
         return InsufficientMemory;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/z_plane.h"
 #include "filter/recurrence_log.h"
 
 namespace {
@@ -81,9 +82,7 @@ void checkDesign(const DesignerState& state, bool designed)
     }
     if (!designed)
         return;
-    double largest = 0;
-    for (int32_t k = 0; k < state.zPlaneSet.poleCount; ++k)
-        largest = std::max(largest, cxMagnitude(state.zPlaneSet.poles[k]));
+    const double largest = largestPoleMagnitude(state.zPlaneSet);
     if (largest >= 1)
         warn("the filter is unstable: a pole has |z| = " + printed("%.3g", largest));
 }

@@ -1,5 +1,6 @@
 #include "filter/designer/z_plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -165,4 +166,12 @@ bool appendExtraZero(const DesignOptions& options, PoleZeroSet& zPlane)
         if (!appendPole(zPlane, {0.0, 0.0}))
             return false;
     return true;
+}
+
+double largestPoleMagnitude(const PoleZeroSet& zPlane)
+{
+    double largest = 0;
+    for (int32_t k = 0; k < zPlane.poleCount; ++k)
+        largest = std::max(largest, cxMagnitude(zPlane.poles[k]));
+    return largest;
 }

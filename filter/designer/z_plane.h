@@ -30,3 +30,7 @@ bool allpassResonator(const DesignOptions& options, PoleZeroSet& zPlane);
 
 // Zeros at exp(+-j 2 pi alphaZ), poles at 0 up to the zero count.
 bool appendExtraZero(const DesignOptions& options, PoleZeroSet& zPlane);
+
+// The largest |z| of the set's poles, 0 for none: a design is stable only
+// when every pole lies inside the unit circle, below 1.
+double largestPoleMagnitude(const PoleZeroSet& zPlane);

@@ -6,6 +6,7 @@ so that a call is: convert the arguments, take the lock, call, turn the
 result into a Python value, release the lock."""
 
 import ctypes
+import cmath
 import keyword
 import os
 import re
@@ -15,8 +16,9 @@ import numpy as np
 
 from ._arguments import CONVERTERS
 from ._docs import docstring
-from ._errors import SigplugOSError, error_class
+from ._errors import INSUFFICIENT_MEMORY, SigplugOSError, error_class
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
+from ._warnings import warn_about
 
 # The plug-in runs one call at a time, as under its worksheet host. Results
 # give their storage back under the lock too, which may happen inside a call
@@ -136,20 +138,40 @@ def _make_collector(host):
     return Result, collect
 
 
-def _make_failure(name, messages):
-    def fail(code, filename=None):
+def _make_failure(name, messages, host, note):
+    def why(code, empty_before):
+        """What explains an error code, read while the lock is still held:
+        the words of the plug-in's note, the file it names and the system's
+        reason (without a note, errno), and the host's refusal of an empty
+        result, as the sheet runner shows them."""
+        explanation, filename, reason = "", None, ctypes.get_errno() or None
+        if note is not None and note.explanation:
+            explanation, filename, reason = os.fsdecode(note.explanation), note.fileName, note.systemError or None
+        if code == INSUFFICIENT_MEMORY:
+            count, rows, cols = host.empty_requests()
+            if count != empty_before:
+                explanation += f": the host has no empty arrays, and {rows} x {cols} was asked for"
+        return explanation, filename, reason
+
+    def fail(code, argument, why):
+        """The exception of an error code. A file error's filename is the
+        file the note names, of the argument's type, else the argument."""
+        explanation, filename, reason = why
         cls = error_class(code)
         message = messages.get(code) or f"error code {code}"
-        if cls is SigplugOSError:
-            # The system's reason, if a call failed; a short read leaves 0.
-            reason = ctypes.get_errno() or None
-            return cls(code, name, message, os.fspath(filename) if filename is not None else None, reason)
-        return cls(code, name, message)
+        if cls is not SigplugOSError:
+            return cls(code, name, message, explanation=explanation)
+        shown = os.fspath(argument) if argument is not None else None
+        if filename is not None:
+            shown = filename if isinstance(shown, bytes) else os.fsdecode(filename)
+        return cls(code, name, message, shown, reason, explanation)
 
-    return fail
+    return why, fail
 
 
-def bind(registration, host, messages):
+def bind(registration, host, messages, note=None):
+    """The Python function of a registration. note is the plug-in's call
+    note (host.note) when the registration is the plug-in's own."""
     name = registration.name
     kinds = registration.arg_kinds
     if registration.result_kind not in (SCALAR, ARRAY):
@@ -163,16 +185,23 @@ def bind(registration, host, messages):
     # errno of the call, for the reason of a file error.
     prototype = ctypes.CFUNCTYPE(ctypes.c_uint32, *([ctypes.c_void_p] * (len(kinds) + 1)), use_errno=True)
     params = parameter_names(name, registration.parameters, kinds)
+    why, fail = _make_failure(name, messages, host, note)
     array_result, collect = _make_collector(host)
     scope = {
         "_entry": prototype(registration.entry),
         "_byref": ctypes.byref,
         "_set_errno": ctypes.set_errno,
         "_lock": call_lock,
-        "_fail": _make_failure(name, messages),
+        "_empty_requests": host.host.standinEmptyRequests,
+        "_why": why,
+        "_fail": fail,
         "_collect": collect,
         "_Result": array_result if registration.result_kind == ARRAY else ComplexScalar,
         "_NoArray": RuntimeError,
+        "_note": note,
+        "_warn": warn_about,
+        "_finite": cmath.isfinite,
+        "_sum": np.add.reduce,
     }
     for k, kind in enumerate(kinds):
         scope[f"_convert{k}"] = CONVERTERS[kind]
@@ -183,18 +212,36 @@ def bind(registration, host, messages):
     lines += [f"    _a{k} = _convert{k}({p}, {fname}, {p!r})" for k, p in enumerate(params)]
     lines.append("    _result = _Result()")
     call_args = ", ".join(["_byref(_result)"] + [f"_byref(_a{k})" for k in range(len(params))])
+    # Values that come from a file are the file's: only calls without a file
+    # name are checked for NaN or infinite values they made.
+    check = file_param is None
+    # A sum is NaN or infinite when a value is (or when it overflows, which
+    # the closer look then clears): one pass, and no array of flags.
+    all_finite = "_finite(_sum(_value, None))" if registration.result_kind == ARRAY else "_finite(_value)"
     lines.append("    with _lock:")
     lines.append("        _set_errno(0)")
+    lines.append("        _empty = _empty_requests(None, None)")
     lines.append(f"        _code = _entry({call_args})")
     if registration.result_kind == ARRAY:
         lines.append("        _value = _collect(_result, _code)")
     else:
         lines.append("        _value = _result.real")
+    lines.append("        if _code:")
+    lines.append("            _reason = _why(_code, _empty)")
+    if note is not None:
+        lines.append("        else:")
+        lines.append("            _said, _hint = _note.warning, _note.hint")
     lines.append("    if _code:")
-    lines.append(f"        raise _fail(_code, {file_param or 'None'})")
+    lines.append(f"        raise _fail(_code, {file_param or 'None'}, _reason)")
     if registration.result_kind == ARRAY:
         lines.append("    if _value is None:")
         lines.append(f"        raise _NoArray({name + ' returned no array'!r})")
+    said = "_said" if note is not None else "None"
+    hint = "_hint" if note is not None else "None"
+    tests = ([said] if note is not None else []) + ([f"not {all_finite}"] if check else [])
+    if tests:
+        lines.append(f"    if {' or '.join(tests)}:")
+        lines.append(f"        _warn({fname}, _value, ({''.join(p + ', ' for p in params)}), {said}, {hint}, {check})")
     lines.append("    return _value")
 
     exec(compile("\n".join(lines), f"<sigplug {name}>", "exec"), scope)
@@ -219,5 +266,5 @@ def bind_all(host):
             raise ImportError(f"sigplug: {registration.name!r} is not a usable function name")
         if registration.name in bound:
             raise ImportError(f"sigplug: {registration.name} is registered twice")
-        bound[registration.name] = bind(registration, host, messages)
+        bound[registration.name] = bind(registration, host, messages, host.note)
     return bound

@@ -52,6 +52,21 @@ class FunctionInfo(ctypes.Structure):
     ]
 
 
+class CallNote(ctypes.Structure):
+    """What the plug-in says of its last call beyond the code
+    (host/testing_hooks.h): the words after an error's message, or a
+    warning and a hint at NaN or infinite values after success; the file an
+    error concerns and the system's reason."""
+
+    _fields_ = [
+        ("explanation", ctypes.c_char_p),
+        ("warning", ctypes.c_char_p),
+        ("hint", ctypes.c_char_p),
+        ("fileName", ctypes.c_char_p),
+        ("systemError", ctypes.c_int32),
+    ]
+
+
 class Registration:
     """One registered user function, copied out of the host's store."""
 
@@ -105,6 +120,8 @@ class Host:
         h.standinReleaseArray.argtypes = [ctypes.POINTER(ComplexArray)]
         h.standinLiveArrays.restype = ctypes.c_int64
         h.standinLiveArrays.argtypes = []
+        h.standinEmptyRequests.restype = ctypes.c_int64
+        h.standinEmptyRequests.argtypes = [ctypes.POINTER(ctypes.c_int32), ctypes.POINTER(ctypes.c_int32)]
         self.release_array = h.standinReleaseArray
         self.live_arrays = h.standinLiveArrays
 
@@ -112,6 +129,16 @@ class Host:
         self._entry_point.restype = ctypes.c_int32
         self._entry_point.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p]
         self.module = ctypes.c_void_p(self.plugin._handle)
+        # The note lives at one address for the plug-in's lifetime; a
+        # plug-in without one explains nothing beyond its codes.
+        try:
+            note = self.plugin.sigplugCallNote
+        except AttributeError:
+            self.note = None
+        else:
+            note.restype = ctypes.POINTER(CallNote)
+            note.argtypes = []
+            self.note = note().contents
         # The libraries stay loaded for the life of the process, and a loader
         # attaches a plug-in once: an import after an earlier one (a reload,
         # or the module removed from sys.modules) finds its registrations.
@@ -128,6 +155,13 @@ class Host:
     def registrations(self):
         count = self.host.standinFunctionCount()
         return [Registration(self.host.standinFunctionAt(k).contents) for k in range(count)]
+
+    def empty_requests(self):
+        """(count, rows, cols): how many result requests the host has refused
+        for asking for no rows or no columns, and the last one's shape."""
+        rows, cols = ctypes.c_int32(), ctypes.c_int32()
+        count = self.host.standinEmptyRequests(ctypes.byref(rows), ctypes.byref(cols))
+        return count, rows.value, cols.value
 
     def error_message(self, code):
         text = self.host.standinErrorMessage(code)

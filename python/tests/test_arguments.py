@@ -175,7 +175,7 @@ def test_a_complex_array_is_passed_as_complex():
     with pytest.raises(sigplug.SigplugValueError) as caught:
         sigplug.PSD(np.ones(64, dtype=complex), 1, 1, 64, 1)
     assert caught.value.code == 6
-    assert str(caught.value) == "argument must be real"
+    assert str(caught.value) == "argument must be real: X has an imaginary part"
 
 
 def test_every_form_of_a_file_name_reaches_the_same_file(in_tmp):

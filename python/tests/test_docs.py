@@ -3,9 +3,14 @@
 import ast
 import doctest
 import inspect
+import os
+import shlex
+import subprocess
+import sys
 
 import pytest
 import sigplug
+from conftest import PACKAGE_ROOT, library_dir
 from numpydoc.docscrape import NumpyDocString
 from sigplug import _docs
 from sigplug._host import ARRAY, FILE_NAME, SCALAR
@@ -59,3 +64,38 @@ def test_the_stub_declares_each_function_as_the_module_has_it():
     assert ast.literal_eval(names) == sigplug.__all__
     classes = [node.name for node in tree.body if isinstance(node, ast.ClassDef)]
     assert classes == ["SigplugError", "SigplugOSError", "SigplugMemoryError", "SigplugValueError"]
+
+
+def test_every_parameter_says_what_it_is():
+    generic = {text for _, text, _ in _docs.ARGUMENT_KINDS.values()}
+    assert set(_docs.PARAMETERS) == set(FUNCTIONS)
+    for name in FUNCTIONS:
+        function = getattr(sigplug, name)
+        assert list(_docs.PARAMETERS[name]) == list(inspect.signature(function).parameters), name
+        for p in NumpyDocString(function.__doc__)["Parameters"]:
+            assert "\n".join(p.desc) not in generic, (name, p.name)
+    assert "both its parts are passed" not in sigplug.PSD.__doc__
+    described = {p.name: " ".join(p.desc) for p in NumpyDocString(sigplug.PSD.__doc__)["Parameters"]}
+    for parameter, words in [("r", "Sample rate"), ("d", "Number of segments"), ("n", "Points per segment"),
+                             ("w", "Window kind")]:
+        assert described[parameter].startswith(words), parameter
+    assert "scaling='density'" in " ".join(NumpyDocString(sigplug.PSD.__doc__)["Returns"][0].desc)
+
+
+@pytest.mark.parametrize("name", FUNCTIONS)
+def test_functions_that_can_warn_say_so(name):
+    doc = NumpyDocString(getattr(sigplug, name).__doc__)
+    can_warn = FILE_NAME not in getattr(sigplug, name)._registration.arg_kinds
+    assert [w.type for w in doc["Warns"]] == (["RuntimeWarning"] if can_warn else [])
+
+
+def test_the_readmes_one_line_example_prints_what_the_readme_says(tmp_path):
+    readme = (PACKAGE_ROOT.parent / "README.md").read_text()
+    (line,) = [line for line in readme.splitlines() if line.startswith("~/sigplug-env/bin/python3 -c ")]
+    (promised,) = [line for line in readme.splitlines() if line.startswith("# prints: ")]
+    code = shlex.split(line)[2]
+    env = {**os.environ, "PYTHONPATH": str(PACKAGE_ROOT), "SIGPLUG_LIB_DIR": str(library_dir())}
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, cwd=tmp_path,
+                          timeout=60)
+    assert (done.returncode, done.stderr) == (0, "")
+    assert promised.startswith("# prints: " + done.stdout.strip() + " ")

@@ -97,4 +97,4 @@ except sigplug.SigplugValueError as error:
 """
     )
     assert result.returncode == 0, result.stderr
-    assert result.stdout == "no such window\nnotifications [1, 0]\n"
+    assert result.stdout == "no such window: w = 7; the windows are 0 (box) to 6 (flattop)\nnotifications [1, 0]\n"

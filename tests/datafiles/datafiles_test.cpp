@@ -45,14 +45,19 @@ TEST(DataFilesSheet, ErrorCodesReachTheWorksheetAsMessages)
         const char* sheet;
         const char* message;
     } cases[] = {
-        {R"(ReadWavHdr("plain.txt") =)", "-e:1:1: ReadWavHdr: not a wave file"},
+        {R"(ReadWavHdr("plain.txt") =)", "-e:1:1: ReadWavHdr: not a wave file \"plain.txt\""},
         {R"(ReadWavDat("plain.txt", [3; 1; 8000; 16; 4; 44]) =)",
-         "-e:1:1: ReadWavDat: data is not in PCM format"},
+         "-e:1:1: ReadWavDat: data is not in PCM format: hdr gives format tag 0x0003 (IEEE float) and 16 "
+         "bits per sample; only tag 1 (PCM) of 8 or 16 bits is read"},
         {R"(ReadBin("absent.bin", 0, 1, 1, 1) =)",
          "-e:1:1: ReadBin: error opening file \"absent.bin\": No such file or directory"},
-        {R"(ReadBin("plain.txt", 0, 1, 1, 10) =)", "-e:1:1: ReadBin: no such data type"},
-        {R"(WriteFor("out.txt", 0, [1], str2vec("%d"), 1))", "-e:1:1: WriteFor: no such data type"},
-        {R"(WriteWav("out.wav", [1], 8000, 3))", "-e:1:1: WriteWav: no such data type"},
+        {R"(ReadBin("plain.txt", 0, 1, 1, 10) =)",
+         "-e:1:1: ReadBin: no such data type: datatype = 10; the types are 0 (char) to 9 (uchar)"},
+        {R"(WriteFor("out.txt", 0, [1], str2vec("%d"), 1))",
+         "-e:1:1: WriteFor: no such data type: Fstring is \"%d\"; a format converts one number with %e, %E, "
+         "%f, %g or %G"},
+        {R"(WriteWav("out.wav", [1], 8000, 3))",
+         "-e:1:1: WriteWav: no such data type: datatype = 3; 1 for 8 bit, 2 for 16 bit"},
     };
     for (const auto& c : cases) {
         const auto run = runSigplug({"-e", c.sheet}, dir.path());

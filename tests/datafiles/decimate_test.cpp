@@ -424,5 +424,7 @@ TEST(DecimateSheet, ResultAndErrorThroughTheRunner)
     const std::string refusedCall = "Decimate(\"" + place.file("sig.raw") + "\", 0.9, 1) =";
     const ProgramOutput refused = runSigplug({"-e", refusedCall});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "-e:1:1: Decimate: D and C must be >1\n" + refusedCall + "\n^\n");
+    EXPECT_EQ(refused.err, "-e:1:1: Decimate: D and C must be >1: D = 0; D must be at least 1 (points skipped "
+                           "per sample)\n" +
+                               refusedCall + "\n^\n");
 }

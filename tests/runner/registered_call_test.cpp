@@ -1,5 +1,6 @@
 // How the runner calls registered functions, seen from the function's side:
 // stand-in functions registered with the host record what they receive.
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,34 @@ uint32_t grow(void* result, const void* code)
     return complex ? 0 : static_cast<uint32_t>(c);
 }
 
+// Spoil(s): the 3 x 1 result s, NaN, infinity; complex, with infinite
+// imaginary parts, when s is 2.
+uint32_t spoil(void* result, const void* s)
+{
+    auto* out = static_cast<ComplexArray*>(result);
+    const double first = static_cast<const ComplexScalar*>(s)->real;
+    const bool complex = first == 2;
+    if (MathcadArrayAllocate(out, 3, 1, 1, complex ? 1 : 0) == 0)
+        return InsufficientMemory;
+    const double values[] = {first, std::nan(""), HUGE_VAL};
+    for (int r = 0; r < 3; ++r) {
+        out->realColumns[0][r] = values[r];
+        if (complex)
+            out->imagColumns[0][r] = -HUGE_VAL;
+    }
+    return 0;
+}
+
+// Path(fn): a 1 x 1 NaN, as a file of NaN would give it.
+uint32_t path(void* result, const void*)
+{
+    auto* out = static_cast<ComplexArray*>(result);
+    if (MathcadArrayAllocate(out, 1, 1, 1, 0) == 0)
+        return InsufficientMemory;
+    out->realColumns[0][0] = std::nan("");
+    return 0;
+}
+
 // Empty(): success without asking for storage.
 uint32_t empty(void*)
 {
@@ -99,6 +128,8 @@ const FunctionInfo fakes[] = {
     {"Ten", "a,b,c,d,e,f,g,h,i,j", "ten", address(&ten), Scalar, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     {"Eleven", "x", "too many", address(&empty), Scalar, 11, {}},
     {"Odd", "x", "odd kind", address(&idle), Scalar, 1, {7}},
+    {"Spoil", "s", "spoil", address(&spoil), Array, 1, {Scalar}},
+    {"Path", "fn", "path", address(&path), Array, 1, {FileName}},
 };
 
 class RegisteredCall : public PluginTest {
@@ -264,4 +295,20 @@ TEST_F(RegisteredCall, WithoutAnErrorTableTheCodeIsShown)
     ASSERT_NE(CreateUserFunction(nullptr, &fakes[1]), 0);
     EXPECT_EQ(run("Idle(2)"), 1);
     EXPECT_EQ(err, "-e:1:1: Idle: error code 2\nIdle(2)\n^\n");
+}
+
+TEST_F(RegisteredCall, ResultsThatHoldWhatNoArgumentHeldAreWarnedAbout)
+{
+    // No note from these functions: the counts alone.
+    EXPECT_EQ(run("1 =\nS := Spoil(1)\nrows(S) ="), 0);
+    EXPECT_EQ(out, "1 = 1\nrows(S) = 3\n");
+    EXPECT_EQ(err, "-e:2:6: warning: Spoil: 1 of 3 values is NaN and 1 infinite\nS := Spoil(1)\n     ^\n");
+    EXPECT_EQ(run("S := Spoil(2)"), 0);
+    EXPECT_EQ(err, "-e:1:6: warning: Spoil: 1 of 3 values is NaN and 2 infinite\nS := Spoil(2)\n     ^\n")
+        << "a value is NaN when either part is";
+    // An argument that was not finite, or a file whose values are unseen.
+    EXPECT_EQ(run("S := Spoil(-1/0)\nS := Spoil(0/0)"), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(run("S := Path(\"f\")"), 0);
+    EXPECT_EQ(err, "");
 }

@@ -50,7 +50,7 @@ const SheetCase statements[] = {
     {"CarriageReturnsAreBlank", "x := 3\r\nx =\r\n", "x = 3\n", "", 0},
     {"NamesTakeDigitsAndUnderscores", "_a1 := 4\nb_2 := _a1 * 2\nb_2 =", "b_2 = 8\n", "", 0},
     {"TheFirstErrorStopsTheRun", "1 =\nWindow(7, 8)\n2 =", "1 = 1\n",
-     "-e:2:1: Window: no such window\nWindow(7, 8)\n^\n", 1},
+     "-e:2:1: Window: no such window: w = 7; the windows are 0 (box) to 6 (flattop)\nWindow(7, 8)\n^\n", 1},
     {"ErrorLinesCountBlankAndCommentLines", "x := 1\n\n# c\ny =", "",
      "-e:4:1: error: unknown name y\ny =\n^\n", 2},
 };
@@ -402,7 +402,8 @@ const SheetCase registeredCalls[] = {
      "-e:1:1: error: Window argument 2 must be a scalar, got a matrix\nWindow(1, [8])\n^\n", 2},
     {"ArgumentErrorsComeFirst", "Window(1, y)", "",
      "-e:1:11: error: unknown name y\nWindow(1, y)\n          ^\n", 2},
-    {"NoSuchWindow", "Window(7, 8)", "", "-e:1:1: Window: no such window\nWindow(7, 8)\n^\n", 1},
+    {"NoSuchWindow", "Window(7, 8)", "",
+     "-e:1:1: Window: no such window: w = 7; the windows are 0 (box) to 6 (flattop)\nWindow(7, 8)\n^\n", 1},
     {"InsufficientMemory", "W := Window(1, 0)", "",
      "-e:1:6: Window: insufficient memory: the host has no empty arrays, and 0 x 1 was asked for\n"
      "W := Window(1, 0)\n     ^\n",

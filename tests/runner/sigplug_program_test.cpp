@@ -12,6 +12,7 @@
 #include "host/function_table.h"
 #include "runner/sheet_builtins.h"
 #include "spectral/window.h"
+#include "tests/datafiles/wave_bytes.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -175,7 +176,8 @@ TEST(SigplugProgram, ErrorsNameTheirSourceAndLineAndStopTheRun)
     const Case cases[] = {
         {{"good.sheet", "bad.sheet", "never.sheet"},
          "a = 1\n",
-         "bad.sheet:3:1: Window: no such window\nWindow(9, 4)\n^\n",
+         "bad.sheet:3:1: Window: no such window: w = 9; the windows are 0 (box) to 6 (flattop)\n"
+         "Window(9, 4)\n^\n",
          1},
         {{"good.sheet", "-e", "a =\n\nq", "never.sheet"},
          "a = 1\na = 1\n",
@@ -252,5 +254,56 @@ TEST(SigplugProgram, OutputThatCannotBeWrittenFailsTheRun)
         const ProgramOutput run = runProgram({"/bin/sh", "-c", command});
         EXPECT_EQ(run.err, "sigplug: cannot write the output\n") << arguments;
         EXPECT_EQ(run.exitCode, 2) << arguments;
+    }
+}
+
+// The plug-in's note of each call, as the program shows it: after the
+// registered message what the code meant, and warnings about results of
+// calls that succeeded.
+TEST(SigplugProgram, CodesAreExplainedAndResultsWarnedAbout)
+{
+    TempDir dir;
+    writeFileBytes(dir.file("sig.raw"), std::vector<unsigned char>(40, 1));
+    writeFileBytes(dir.file("held.raw"), std::vector<unsigned char>(40, 1));
+    writeFileBytes(dir.file("held.tmp"), {});
+    // A 24-bit WAVE file as sox writes it: format 0xFFFE, the sample format in its extension.
+    writeFileBytes(dir.file("sox.wav"), waveFile({formatChunk(0xFFFE, 2, 48000, 24, 24), {"data", Bytes(12, 0)}}));
+    const struct {
+        const char* sheet;
+        const char* err;
+        int exitCode;
+    } cases[] = {
+        {"Window(1, -3)", "-e:1:1: Window: insufficient memory: n = -3; n must be at least 1\nWindow(1, -3)\n^\n", 1},
+        {"Butterworth([1; 2; 3], 0, 0.1, 1)",
+         "-e:1:1: Butterworth: interrupted: N = 0 stages; N must be at least 1\nButterworth([1; 2; 3], 0, 0.1, "
+         "1)\n^\n",
+         1},
+        {"Resample([1; 2; 3; 4], 0, 0, 1)",
+         "-e:1:1: Resample: wrong array size: dX = 0; the spacing dX must be positive and finite\n"
+         "Resample([1; 2; 3; 4], 0, 0, 1)\n^\n",
+         1},
+        {"Decimate(\"sig.raw\", 0, 1)",
+         "-e:1:1: Decimate: D and C must be >1: D = 0; D must be at least 1 (points skipped per sample)\n"
+         "Decimate(\"sig.raw\", 0, 1)\n^\n",
+         1},
+        {"Decimate(\"held.raw\", 1, 1)",
+         "-e:1:1: Decimate: error opening file \"held.tmp\": File exists\nDecimate(\"held.raw\", 1, 1)\n^\n", 1},
+        {"ReadWavDat(\"sox.wav\", ReadWavHdr(\"sox.wav\"))",
+         "-e:1:1: ReadWavDat: data is not in PCM format: hdr gives format tag 0xFFFE (extensible) and 24 bits per "
+         "sample; only tag 1 (PCM) of 8 or 16 bits is read\nReadWavDat(\"sox.wav\", ReadWavHdr(\"sox.wav\"))\n^\n",
+         1},
+        {"p := PSD(range(1, 64), 1, 0, 32, 1)",
+         "-e:1:6: warning: PSD: 32 of 32 values are NaN (d = 0 segments?)\np := PSD(range(1, 64), 1, 0, 32, 1)\n"
+         "     ^\n",
+         0},
+        {"y := MakeFilter(range(1, 64), 2, 0, 3, 4, 0.15, 0.1)",
+         "-e:1:6: warning: MakeFilter: the filter is unstable: a pole has |z| = 1.17\n"
+         "y := MakeFilter(range(1, 64), 2, 0, 3, 4, 0.15, 0.1)\n     ^\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutput run = runSigplug({"-e", c.sheet}, dir.path());
+        EXPECT_EQ(run.err, c.err) << c.sheet;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.sheet;
     }
 }

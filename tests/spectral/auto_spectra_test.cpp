@@ -148,6 +148,7 @@ TEST(SpectraThroughTheRunner, PsdOfAConstantAndTheMessageOfACode)
 
     const ProgramOutput refused = runSigplug({"-e", "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) ="});
     EXPECT_EQ(refused.err,
-              "-e:1:1: CrossSpectrum: wrong array size\nCrossSpectrum([1; 2], [1; 2], 1, 3, 0) =\n^\n");
+              "-e:1:1: CrossSpectrum: wrong array size: n = 3 points a segment, and X has 2 rows\n"
+              "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) =\n^\n");
     EXPECT_EQ(refused.exitCode, 1);
 }

@@ -85,9 +85,18 @@ for label, call in [("start row below 0", 'ReadBin("short.bin", -1, 1, 1, 1)'),
                     ("more elements than 32 bits", 'ReadBin("short.bin", 0, 2147483647, 2, 1)'),
                     ("complex values beyond 32 bits", 'ReadBin("short.bin", 0, 1073741824, 1, 5)'),
                     ("no such file", 'ReadBin("nothing.bin", 0, 1, 1, 10)'),
-                    ("no such type", 'ReadBin("short.bin", 0, 1, 1, 10)'),
-                    ("bytes beyond 32 bits", 'ReadBin("short.bin", 0, 536870912, 1, 4)')]:
+                    ("no such type", 'ReadBin("short.bin", 0, 1, 1, 10)')]:
     add(f"ReadBin error: {label}", call + " =", setup=write("short.bin", bytes(range(40))))
+# The 64-bit host grants the result of 4 GiB before the bytes are counted;
+# the 32-bit one has no room for it: the same code, another reason.
+add("ReadBin error: bytes beyond 32 bits", 'ReadBin("short.bin", 0, 536870912, 1, 4) =',
+    setup=write("short.bin", bytes(range(40))), only=("x64",),
+    only_why="the 32-bit host refuses the result first: the next case")
+add("ReadBin error: bytes beyond 32 bits, on the 32-bit host", 'ReadBin("short.bin", 0, 536870912, 1, 4) =',
+    setup=write("short.bin", bytes(range(40))),
+    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory: the host refused a real result of 536870912 x 1\n'
+                     b'ReadBin("short.bin", 0, 536870912, 1, 4) =\n^\n'),
+    only=("x86",), only_why="a result beyond the 32-bit address space, which a 64-bit host has room for")
 add("WriteBin error: no such type", 'WriteBin("m.bin", 0, [1], 10)')
 add("WriteBin error: cannot open", 'WriteBin("no/such/folder/m.bin", 0, [1], 1)')
 add("FileLen error: no such file", 'FileLen("nothing") =')
@@ -213,5 +222,6 @@ add("ReadBin of 10^8 int16 samples", 'X := ReadBin("samples.i16", 0, 100000000, 
 # host refuses it instead of taking a wrapped-around block.
 add("ReadBin result beyond the 32-bit address space", 'ReadBin("short.bin", 0, 1, 715827883, 1) =',
     setup=write("short.bin", bytes(40)),
-    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory\nReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'),
+    windows=(1, b"", b'-e:1:1: ReadBin: insufficient memory: the host refused a real result of 1 x 715827883\n'
+                     b'ReadBin("short.bin", 0, 1, 715827883, 1) =\n^\n'),
     only=("x86",), only_why="a result beyond the 32-bit address space, which a 64-bit host has room for")

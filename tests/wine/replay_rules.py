@@ -18,6 +18,8 @@ RULES = [
             "with CR LF on Windows, as it does in MakeFilter's logs")),
     ("DataFilesSheet.WritesAndReadsBackThroughTheRunner", dict(files={"*.txt": TEXT},
         why="WriteStr writes a text file")),
+    ("SigplugProgram.CodesAreExplainedAndResultsWarnedAbout", dict(files={"filt*.txt": TEXT},
+        why="MakeFilter writes its logs as text files")),
     ("Demo.DoesTheWholeJobInItsOwnFolder", dict(files={"filt*.txt": TEXT, "spectra.txt": TEXT},
         why="MakeFilter's logs and WriteForM's table are text files")),
     ("SigplugProgram.ErrorsNameTheirSourceAndLineAndStopTheRun", dict(
