@@ -1,7 +1,11 @@
 // mixedRadixFft against FFTW3 on the same inputs, plans made beforehand:
-// time per transform, the ratio to FFTW's FFTW_ESTIMATE and FFTW_MEASURE
-// plans, and the relative rms error of both against a long-double direct DFT
-// up to n = 4096 (the counter rms_error).
+// time per transform of single transforms and, up to the longest batched
+// length, of real segments in batches (the estimators' way: window, then
+// the transform, the lanes of the form in use side by side), the ratios to
+// FFTW's FFTW_ESTIMATE and FFTW_MEASURE plans, and the relative rms error
+// of single transforms and FFTW against a long-double direct DFT up to
+// n = 4096 (the counter rms_error).
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <map>
@@ -17,7 +21,7 @@
 
 namespace {
 
-const int32_t lengths[] = {64, 256, 1000, 1024, 3072, 4096, 10000, 65536, 1 << 20};
+const int32_t lengths[] = {8, 16, 32, 64, 128, 256, 512, 1000, 1024, 2048, 3072, 4096, 10000, 65536, 1 << 20};
 constexpr int32_t longestReference = 4096;
 
 std::string factorText(int32_t n)
@@ -93,17 +97,46 @@ void countError(benchmark::State& state, int32_t n, const double* re, const doub
     state.counters["rms_error"] = static_cast<double>(std::sqrt(error / norm));
 }
 
-void ours(benchmark::State& state)
+void single(benchmark::State& state)
 {
     const auto n = static_cast<int32_t>(state.range(0));
     const Signal& x = inputOf(n);
     std::vector<double> yRe(n), yIm(n);
+    FftWork work;
+    if (takeFftWork(work, n, false) != Success) {
+        state.SkipWithError("no working storage");
+        return;
+    }
     for (auto _ : state) {
-        mixedRadixFft(x.re.data(), x.im.data(), yRe.data(), yIm.data(), n);
+        runFft(work, x.re.data(), x.im.data(), yRe.data(), yIm.data());
         benchmark::ClobberMemory();
     }
     state.SetLabel(factorText(n));
     countError(state, n, yRe.data(), yIm.data(), 1);
+}
+
+// Seconds per iteration of a batch; the summary divides by its lanes.
+void batched(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    FftWork work;
+    if (takeFftWork(work, n, true) != Success || work.lanes < 2) {
+        state.SkipWithError("no batches here");
+        return;
+    }
+    const int32_t lanes = work.lanes;
+    const Signal& x = inputOf(n + lanes);
+    std::vector<double> window(n), in(fftBatchPoints(n) * lanes), yRe(in.size()), yIm(in.size());
+    for (int32_t j = 0; j < n; ++j)
+        window[j] = 0.5 - 0.5 * std::cos(2 * M_PI * j / n);
+    const double* segments[fftMostLanes];
+    for (int32_t l = 0; l < lanes; ++l)
+        segments[l] = x.re.data() + l;
+    for (auto _ : state) {
+        runRealFftBatch(work, segments, window.data(), in.data(), yRe.data(), yIm.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["lanes"] = lanes;
 }
 
 void fftw(benchmark::State& state, unsigned flags)
@@ -143,7 +176,9 @@ std::string counterText(const BestOfRepetitions::Run* run)
 int main(int argc, char** argv)
 {
     for (int32_t n : lengths) {
-        benchmark::RegisterBenchmark("mixedRadixFft", ours)->Arg(n);
+        benchmark::RegisterBenchmark("mixedRadixFft", single)->Arg(n);
+        if (n <= fftLongestBatched)
+            benchmark::RegisterBenchmark("batched", batched)->Arg(n);
         benchmark::RegisterBenchmark("FFTW_ESTIMATE", fftw, FFTW_ESTIMATE)->Arg(n);
         benchmark::RegisterBenchmark("FFTW_MEASURE", fftw, FFTW_MEASURE)->Arg(n);
     }
@@ -151,24 +186,35 @@ int main(int argc, char** argv)
     if (!runBenchmarks(argc, argv, 5, 0.05, reporter))
         return 1;
 
-    std::printf("\nfastest of the repetitions\n%8s %-16s %11s %11s %11s %8s %8s %10s %10s\n", "n", "factors",
-                "ours ns", "estimate ns", "measure ns", "/est", "/meas", "rms ours", "rms fftw");
+    std::printf("\nfastest of the repetitions, time per transform\n%8s %-16s %11s %11s %11s %11s %8s %8s %8s %10s "
+                "%10s\n",
+                "n", "factors", "single ns", "batched ns", "estimate ns", "measure ns", "single/e", "batch/e",
+                "single/m", "rms ours", "rms fftw");
     for (int32_t n : lengths) {
-        const char* contenders[3] = {"mixedRadixFft", "FFTW_ESTIMATE", "FFTW_MEASURE"};
-        const BestOfRepetitions::Run* runs[3];
-        double t[3];
-        for (int k = 0; k < 3; ++k) {
-            std::string name = contenders[k];
-            name += '/';
-            name += std::to_string(n);
-            runs[k] = reporter.best(name);
-            t[k] = reporter.seconds(name);
-        }
-        if (runs[0] == nullptr || runs[1] == nullptr || runs[2] == nullptr)
+        const std::string arg = "/" + std::to_string(n);
+        const BestOfRepetitions::Run* one = reporter.best("mixedRadixFft" + arg);
+        const BestOfRepetitions::Run* batch = reporter.best("batched" + arg);
+        const BestOfRepetitions::Run* estimate = reporter.best("FFTW_ESTIMATE" + arg);
+        const BestOfRepetitions::Run* measure = reporter.best("FFTW_MEASURE" + arg);
+        if (one == nullptr || estimate == nullptr || measure == nullptr)
             continue;
-        std::printf("%8d %-16s %11.0f %11.0f %11.0f %8.2f %8.2f %10s %10s\n", n, factorText(n).c_str(),
-                    t[0] * 1e9, t[1] * 1e9, t[2] * 1e9, t[0] / t[1], t[0] / t[2], counterText(runs[0]).c_str(),
-                    counterText(runs[1]).c_str());
+        const double tOne = reporter.seconds("mixedRadixFft" + arg), tEstimate = reporter.seconds("FFTW_ESTIMATE" + arg),
+                     tMeasure = reporter.seconds("FFTW_MEASURE" + arg);
+        double tBatch = 0;
+        if (batch != nullptr) {
+            const auto lanes = batch->counters.find("lanes");
+            if (lanes != batch->counters.end() && lanes->second.value > 0)
+                tBatch = reporter.seconds("batched" + arg) / lanes->second.value;
+        }
+        char batchText[16] = "-", batchRatio[16] = "-";
+        if (tBatch > 0) {
+            std::snprintf(batchText, sizeof batchText, "%.0f", tBatch * 1e9);
+            std::snprintf(batchRatio, sizeof batchRatio, "%.2f", tBatch / tEstimate);
+        }
+        std::printf("%8d %-16s %11.0f %11s %11.0f %11.0f %8.2f %8s %8.2f %10s %10s\n", n, factorText(n).c_str(),
+                    tOne * 1e9, batchText, tEstimate * 1e9, tMeasure * 1e9, tOne / tEstimate, batchRatio,
+                    tOne / tMeasure, counterText(one).c_str(), counterText(estimate).c_str());
     }
+    std::printf("target: batched transforms within 1.3x of FFTW_ESTIMATE from 64 to 4096\n");
     return 0;
 }

@@ -29,17 +29,18 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         # A fixed pseudo-random signal, the same bytes for both.
         write_signal(os.path.join(work, "x.f64"), 1 << 24, 1)
+        # Each job with its target ratio.
         jobs = {
-            "PSD, 2^24 samples, n 4096": ['X := ReadBin("x.f64", 0, 16777216, 1, 4)', "P := PSD(X, 1, 8191, 4096, 1)",
+            ("PSD, 2^24 samples, n 4096", 1.3): ['X := ReadBin("x.f64", 0, 16777216, 1, 4)', "P := PSD(X, 1, 8191, 4096, 1)",
                                           "rows(P) ="],
-            "MakeFilter order-10 band pass, 10^7 samples": ['X := ReadBin("x.f64", 0, 10000000, 1, 4)',
+            ("MakeFilter order-10 band pass, 10^7 samples", 1.5): ['X := ReadBin("x.f64", 0, 10000000, 1, 4)',
                                                            "Y := MakeFilter(X, 2, 0, 3, 10, 0.1, 0.2)", "rows(Y) ="],
         }
         subprocess.run(["wineserver", "-p"], env=env, check=False)
         os.chdir(work)
         try:
             timed(["wine", os.path.join(windows, "sigplug.exe"), "--functions"], env, work)
-            for name, sheet in jobs.items():
+            for (name, target), sheet in jobs.items():
                 text = "\n".join(sheet)
                 ours, wine = [], []
                 for _ in range(rounds):
@@ -47,7 +48,7 @@ def main():
                     wine.append(timed(["wine", os.path.join(windows, "sigplug.exe"), "-e", text], env, work))
                 a, b = statistics.median(ours), statistics.median(wine)
                 print(f"{name}: Linux {a:.3f} s, Windows under Wine {b:.3f} s, Windows / Linux = {b / a:.2f}"
-                      " (target <= 1.5)")
+                      f" (target <= {target})")
         finally:
             subprocess.run(["wineserver", "-k"], env=env, check=False)
 

@@ -1,5 +1,6 @@
 #include "spectral/auto_spectra.h"
 
+#include <algorithm>
 #include <span>
 
 #include "host/argument_conversion.h"
@@ -31,15 +32,20 @@ uint32_t averagedSpectrum(ComplexArray* result, const ComplexArray* x, const Com
     const std::span<const double> window = work.windowValues(points);
     const std::span<double> sum = realColumn(*result, 0);
     const double* column = x->realColumns[0];
-    for (int32_t i = 0; i < plan.segments; ++i) {
-        const int64_t start = segmentStart(i, x->rows, points, plan.segments);
-        if (!transformSegment(column, start, window, work.segment.get(), work.zeroImag.get(), work.xRe.get(),
-                              work.xIm.get()))
-            return InsufficientMemory;
-        const double* yRe = work.xRe.get();
-        const double* yIm = work.xIm.get();
-        for (int32_t k = 0; k < points; ++k)
-            sum[k] += yRe[k] * yRe[k] + yIm[k] * yIm[k];
+    const int32_t lanes = work.fft.lanes;
+    const double* yRe = work.xRe.get();
+    const double* yIm = work.xIm.get();
+    for (int32_t i = 0; i < plan.segments; i += lanes) {
+        const int32_t count = std::min(lanes, plan.segments - i);
+        transformSegments(work.fft, column, x->rows, plan, i, count, window, work.segment.get(), work.xRe.get(),
+                          work.xIm.get());
+        // Each bin takes its segments in their order.
+        if (lanes == 1) {
+            for (int32_t k = 0; k < points; ++k)
+                sum[k] += yRe[k] * yRe[k] + yIm[k] * yIm[k];
+            continue;
+        }
+        work.fft.kernels->addPowers(yRe, yIm, points, count, sum.data());
     }
     const double normaliser = segmentNormaliser(window, plan.segments, scaling, rate);
     for (double& v : sum)

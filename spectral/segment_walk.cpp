@@ -5,7 +5,6 @@
 
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
-#include "spectral/mixed_radix_fft.h"
 
 int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments)
 {
@@ -14,14 +13,18 @@ int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments)
     return static_cast<int64_t>(rows - points) * i / (segments - 1);
 }
 
-bool transformSegment(const double* column, int64_t start, std::span<const double> window, double* segment,
-                      const double* zeroImag, double* yRe, double* yIm)
+void transformSegments(const FftWork& fft, const double* column, int32_t rows, const SegmentPlan& plan, int32_t first,
+                       int32_t count, std::span<const double> window, double* segment, double* yRe, double* yIm)
 {
-    const double* x = column + start;
-    const std::size_t n = window.size();
-    for (std::size_t j = 0; j < n; ++j)
-        segment[j] = x[j] * window[j];
-    return mixedRadixFft(segment, zeroImag, yRe, yIm, static_cast<int32_t>(n));
+    if (fft.lanes == 1) {
+        runRealFft(fft, column + segmentStart(first, rows, plan.points, plan.segments), window.data(), yRe, yIm);
+        return;
+    }
+    // The lanes past the last segment repeat it; their bins are not read.
+    const double* starts[fftMostLanes];
+    for (int32_t l = 0; l < fft.lanes; ++l)
+        starts[l] = column + segmentStart(first + std::min(l, count - 1), rows, plan.points, plan.segments);
+    runRealFftBatch(fft, starts, window.data(), segment, yRe, yIm);
 }
 
 ErrorCode checkSpectralArguments(const ComplexArray* x, const ComplexArray* z, const ComplexScalar* d,

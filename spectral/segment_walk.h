@@ -10,24 +10,31 @@
 
 #include "host/error_code.h"
 #include "host/host_interface.h"
+#include "spectral/mixed_radix_fft.h"
 
 // First row of segment i of segments, each of points rows, in a signal of
 // rows rows: floor((rows - points) i / (segments - 1)), 0 for i = 0. The
 // product is formed in 64 bits.
 int64_t segmentStart(int32_t i, int32_t rows, int32_t points, int32_t segments);
 
-// Y = DFT(column[start + j] window[j]), j = 0 .. n - 1, n = window.size(),
-// with a zero imaginary part. segment and zeroImag are n values of working
-// storage (zeroImag all zero); yRe and yIm receive the n bins. False when the
-// transform cannot get its working storage.
-bool transformSegment(const double* column, int64_t start, std::span<const double> window, double* segment,
-                      const double* zeroImag, double* yRe, double* yIm);
-
 // The converted counts of a spectral call.
 struct SegmentPlan {
     int32_t segments = 0; // d'
     int32_t points = 0;   // n'
 };
+
+// Segments first .. first + count - 1 of a signal of rows rows, each
+// Y_i = DFT(column[start_i + j] window[j]), j = 0 .. n' - 1, with a zero
+// imaginary part: a batch of count <= fft.lanes segments side by side, bin k
+// of segment first + l at y[fftBatchPoint(k) fft.lanes + l] (at y[k] for a
+// segment alone). y holds fftBatchPoints(n') fft.lanes values (n' alone),
+// segment as many for a batch, which puts its points in place there; a
+// segment alone is windowed as the transform reads it.
+// Where bin k of lane l of a batch of lanes is.
+inline int64_t batchBin(int32_t k, int32_t lanes, int32_t l) { return lanes == 1 ? k : fftBatchPoint(k) * lanes + l; }
+
+void transformSegments(const FftWork& fft, const double* column, int32_t rows, const SegmentPlan& plan, int32_t first,
+                       int32_t count, std::span<const double> window, double* segment, double* yRe, double* yIm);
 
 // The checks that precede any storage, in their order: X real (else
 // ArgumentMustBeReal), 1 <= n' <= rows of X and X has a column (else

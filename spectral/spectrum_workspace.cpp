@@ -8,17 +8,22 @@
 
 ErrorCode SpectrumWorkspace::take(int32_t points, Parts parts)
 {
-    return takeWorkspace({{segment, points},
-                          {zeroImag, points},
-                          {xRe, points},
-                          {xIm, points},
-                          {zRe, points, parts.secondSignal},
-                          {zIm, points, parts.secondSignal},
-                          {window, points},
-                          {crossRe, points, parts.crossApart},
-                          {crossIm, points, parts.crossApart},
-                          {powerX, points, parts.powerX},
-                          {powerZ, points, parts.powerZ}});
+    const int32_t lanes = fftBatchLanes(points);
+    const int64_t batch = lanes == 1 ? points : fftBatchPoints(points) * lanes;
+    if (const ErrorCode code = takeWorkspace({{segment, batch},
+                                              {zeroImag, points},
+                                              {xRe, batch},
+                                              {xIm, batch},
+                                              {zRe, batch, parts.secondSignal},
+                                              {zIm, batch, parts.secondSignal},
+                                              {window, points},
+                                              {crossRe, points, parts.crossApart},
+                                              {crossIm, points, parts.crossApart},
+                                              {powerX, points, parts.powerX},
+                                              {powerZ, points, parts.powerZ}});
+        code != Success)
+        return code;
+    return takeFftWork(fft, points, true);
 }
 
 ErrorCode takeResultAndWindow(ComplexArray* result, int32_t points, bool imaginary, int32_t kind,

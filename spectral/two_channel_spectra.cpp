@@ -48,12 +48,13 @@ ErrorCode takeStorage(ComplexArray* result, int32_t points, int32_t kind, Estima
     return Success;
 }
 
-// Adds every segment's terms of X and Z to the sums; false when a transform
-// cannot get its working storage.
-bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArray* z, SpectrumWorkspace& work,
+// Adds every segment's terms of X and Z to the sums, each bin taking its
+// segments in their order.
+void accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArray* z, SpectrumWorkspace& work,
                 const Sums& sums)
 {
     const int32_t points = plan.points;
+    const int32_t lanes = work.fft.lanes;
     const std::span<const double> window = work.windowValues(points);
     const double* xColumn = x->realColumns[0];
     const double* zColumn = z->realColumns[0];
@@ -61,11 +62,15 @@ bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
     double* const xIm = work.xIm.get();
     double* const zRe = work.zRe.get();
     double* const zIm = work.zIm.get();
-    for (int32_t i = 0; i < plan.segments; ++i) {
-        const int64_t start = segmentStart(i, x->rows, points, plan.segments);
-        if (!transformSegment(xColumn, start, window, work.segment.get(), work.zeroImag.get(), xRe, xIm) ||
-            !transformSegment(zColumn, start, window, work.segment.get(), work.zeroImag.get(), zRe, zIm))
-            return false;
+    for (int32_t i = 0; i < plan.segments; i += lanes) {
+        const int32_t count = std::min(lanes, plan.segments - i);
+        transformSegments(work.fft, xColumn, x->rows, plan, i, count, window, work.segment.get(), xRe, xIm);
+        transformSegments(work.fft, zColumn, x->rows, plan, i, count, window, work.segment.get(), zRe, zIm);
+        if (lanes > 1) {
+            work.fft.kernels->addCross(xRe, xIm, zRe, zIm, points, count, sums.crossRe, sums.crossIm, sums.powerX,
+                                       sums.powerZ);
+            continue;
+        }
         for (int32_t k = 0; k < points; ++k) {
             const double a = xRe[k], b = xIm[k], c = zRe[k], e = zIm[k];
             sums.crossRe[k] += a * c + b * e;
@@ -76,7 +81,6 @@ bool accumulate(const SegmentPlan& plan, const ComplexArray* x, const ComplexArr
                 sums.powerZ[k] += c * c + e * e;
         }
     }
-    return true;
 }
 
 // The ratios of the transfer function and the coherence are 0/0 in a bin
@@ -141,8 +145,7 @@ uint32_t twoChannelSpectrum(ComplexArray* result, const ComplexArray* x, const C
     if (const ErrorCode code = takeStorage(result, plan.points, kind, estimate, work, sums); code != Success)
         return code;
 
-    if (!accumulate(plan, x, z, work, sums))
-        return InsufficientMemory;
+    accumulate(plan, x, z, work, sums);
     finish(estimate, plan, work.windowValues(plan.points), sums, realColumn(*result, 0));
     return Success;
 }

@@ -244,7 +244,9 @@ TEST_F(CallNotes, DecimateNamesTheDerivedFileThatRanOutOfRoom)
 TEST_F(CallNotes, RefusedMemoryIsNamedBySize)
 {
     TempDir dir;
-    sigplugFailAllocationAt(3);
+    // The second array, the zero imaginary input, holds n values whatever
+    // the processor's lanes (the batches' arrays hold n for each lane).
+    sigplugFailAllocationAt(2);
     EXPECT_EQ(run("PSD(range(1, 64), 1, 2, 32, 1)", dir.path()),
               "-e:1:1: PSD: insufficient memory: working memory for 32 values of 8 bytes could not be had");
     standinRefuseArrayAllocationAt(1);

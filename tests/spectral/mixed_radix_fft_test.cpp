@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/spectral/fft_paths.h"
 #include "tests/spectral/mixed_radix_fft_literal.h"
 #include "tests/support/plugin_test.h"
 
@@ -104,62 +105,6 @@ constexpr double rmsTolerance = 1e-13; // relative rms over the bins
 constexpr double maxTolerance = 2e-14; // max |Y - reference| / n, inputs in [-1, 1]
 
 } // namespace
-
-TEST(FftPlan, FactorsInTheirOrder)
-{
-    const struct {
-        int32_t n;
-        std::vector<int32_t> factors;
-    } cases[] = {
-        {1, {1}},
-        {2, {2}},
-        {7, {7}},
-        {16, {4, 4}},
-        {20, {2, 10}},
-        {32, {4, 8}},
-        {48, {4, 3, 4}},
-        {128, {4, 4, 8}},
-        {1000, {10, 10, 10}},
-        {14, {7, 2}},
-        {77, {11, 7}},
-        {98, {7, 7, 2}},
-        {3072, {4, 3, 4, 8, 8}},
-        {4096, {8, 8, 8, 8}},
-        {2, {2}},
-        {18, {2, 3, 3}},                    // a final 2 with no 8 before it stays
-        {49 * 121 * 13, {13, 11, 11, 7, 7}}, // trial division with the root shrinking
-        {2147483647, {2147483647}},          // the largest 32-bit prime
-    };
-    for (const auto& c : cases) {
-        FftPlan plan;
-        ASSERT_TRUE(planFft(plan, c.n)) << c.n;
-        const std::vector<int32_t> found(plan.factors + 1, plan.factors + plan.factorCount + 1);
-        EXPECT_EQ(found, c.factors) << "n " << c.n << ": " << factorText(plan);
-    }
-}
-
-TEST(FftPlan, SpansAndTheFactorTableCapacity)
-{
-    FftPlan plan;
-    ASSERT_TRUE(planFft(plan, 3072));
-    EXPECT_EQ(plan.largestFactor, 8);
-    const int32_t spans[] = {1, 4, 12, 48, 384};
-    const int32_t remaining[] = {3072, 768, 256, 64, 8, 1};
-    for (int32_t i = 1; i <= 5; ++i)
-        EXPECT_EQ(plan.spans[i], spans[i - 1]) << "P_" << i;
-    for (int32_t i = 0; i <= 5; ++i)
-        EXPECT_EQ(plan.remaining[i], remaining[i]) << "R_" << i;
-
-    // 3^19 fills the table exactly; a push past it is refused.
-    ASSERT_TRUE(planFft(plan, 1162261467)) << factorText(plan);
-    EXPECT_EQ(plan.factorCount, 19);
-    EXPECT_FALSE(appendFactor(plan, 3));
-    EXPECT_EQ(plan.factorCount, 19);
-    EXPECT_EQ(plan.remaining[19], 1);
-
-    EXPECT_FALSE(planFft(plan, 0));
-    EXPECT_FALSE(planFft(plan, -8));
-}
 
 TEST(MixedRadixFft, MatchesTheDirectTransformInLongDouble)
 {
@@ -377,17 +322,17 @@ TEST(MixedRadixFftExact, EveryOutputBitEqualsTheLiteralTransform)
         for (const Input& x : inputsOfLength(n)) {
             std::vector<double> wantRe, wantIm;
             literalFft(x.re, x.im, wantRe, wantIm);
-            // Where the processor has wide registers the plain passes must
-            // agree as well.
-            for (bool wide : {true, false}) {
-                allowWideFftPasses(wide);
+            // Every form of the transform the processor can run.
+            for (FftPath path : allFftPaths) {
+                if (!forceFftPath(path))
+                    continue;
                 const double garbage = std::numeric_limits<double>::quiet_NaN();
                 std::vector<double> gotRe(n, garbage), gotIm(n, garbage);
                 const bool done = mixedRadixFft(x.re.data(), x.im.data(), gotRe.data(), gotIm.data(), n);
-                allowWideFftPasses(true);
+                unforceFftPath();
                 ASSERT_TRUE(done) << n;
-                const std::string where = "n " + std::to_string(n) + " (" + factorText(n) + "), " + x.kind +
-                                          (wide ? "" : ", plain passes");
+                const std::string where = "n " + std::to_string(n) + " (" + factorText(n) + "), " + x.kind + ", " +
+                                          fftPathName(path) + " transform";
                 const int64_t re = firstDifference(gotRe, wantRe), im = firstDifference(gotIm, wantIm);
                 EXPECT_EQ(re, -1) << where << ": Re Y[" << re << "] = " << (re < 0 ? 0 : gotRe[re]) << ", literal "
                                   << (re < 0 ? 0 : wantRe[re]);

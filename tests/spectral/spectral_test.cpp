@@ -1,8 +1,18 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "spectral/mixed_radix_fft.h"
+#include "tests/spectral/fft_paths.h"
 #include "tests/spectral/spectrum_calls.h"
 #include "tests/support/python_oracle.h"
 
@@ -76,4 +86,183 @@ TEST_F(SpectraAgainstScipy, WelchCsdAndCoherenceOnRandomSignals)
         }
     }
     EXPECT_EQ(at, expected[0].size());
+}
+
+// The bits of the transform and of the five estimators, kept as hashes in
+// spectral_bits.txt beside this file: every way the library may run them
+// must give these bits. Where the arithmetic is meant to change (other
+// cosines in the root tables or the windows), the file is written anew by
+//   SIGPLUG_WRITE_BITS=1 build/bin/spectral_tests --gtest_filter='SpectralBits.*'
+// and the change is reviewed like any other.
+namespace {
+
+const std::string bitsFile = std::string(SIGPLUG_TEST_SOURCE_DIR) + "/spectral/spectral_bits.txt";
+
+// FNV-1a over the bytes of the values.
+class BitHash {
+public:
+    void add(const std::vector<double>& values)
+    {
+        for (double v : values) {
+            unsigned char bytes[sizeof v];
+            std::memcpy(bytes, &v, sizeof v);
+            for (unsigned char b : bytes)
+                hash_ = (hash_ ^ b) * 0x100000001b3ull;
+        }
+    }
+    std::string text() const
+    {
+        char t[17];
+        std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(hash_));
+        return t;
+    }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// Values in [-1, 1) from a 64-bit linear congruential generator: the same
+// on every system and library.
+std::vector<double> noise(int64_t count, uint64_t seed)
+{
+    uint64_t state = seed * 0x9e3779b97f4a7c15ull + 1;
+    std::vector<double> v(count);
+    for (double& x : v) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x = static_cast<double>(state >> 11) * 0x1p-52 - 1.0;
+    }
+    return v;
+}
+
+// About 430 lengths: every one to 300, then powers of two, primes, and
+// composites mixing every radix, rows that alias and long runs of twiddles.
+std::vector<int32_t> fftLengths()
+{
+    std::vector<int32_t> n;
+    for (int32_t k = 1; k <= 300; ++k)
+        n.push_back(k);
+    for (int32_t p = 9; p <= 20; ++p)
+        n.push_back(1 << p);
+    for (int32_t k : {317, 331, 509, 521, 1009, 2003, 4093, 8191})
+        n.push_back(k);
+    for (int32_t k : {320, 324, 336, 343, 360, 375, 384, 400, 441, 448, 480, 486, 500, 576, 600, 625, 640, 648,
+                      700, 720, 729, 768, 800, 864, 900, 960, 1000, 1080, 1200, 1280, 1296, 1331, 1440, 1500, 1536,
+                      1600, 1728, 1920, 2000, 2048 * 3, 2187, 2310, 2400, 2500, 2560, 2880, 3000, 3072, 3125, 3200,
+                      3456, 3600, 3840, 4000, 4320, 4800, 4840, 5000, 5120, 6000, 6144, 6561, 7200, 7680, 8000,
+                      9000, 9600, 10000, 10240, 11025, 12000, 12288, 13000, 14400, 15625, 16000, 16807, 19200,
+                      20000, 20480, 24000, 24576, 30000, 32000, 40960, 48000, 50000, 60000, 61440, 72000, 96000,
+                      98304, 100000, 120000, 131072 * 3 / 2, 196608, 200000, 250000, 4 * 7 * 7, 7 * 64,
+                      11 * 11 * 8, 13 * 1000, 17 * 17 * 4, 19 * 16, 23 * 10, 29 * 8, 31 * 32, 37 * 27, 41 * 25,
+                      43 * 100, 47 * 64, 53 * 81, 59 * 128, 61 * 3 * 5, 67 * 49, 71 * 72, 73 * 1024})
+        n.push_back(k);
+    return n;
+}
+
+// Segment lengths, counts and signal lengths of the estimators: counts that
+// fill batches of transforms and counts that leave the last one short.
+struct Walk {
+    int32_t n, d, rows;
+};
+const Walk walks[] = {
+    {1, 3, 5},        {2, 4, 9},        {7, 5, 30},       {8, 9, 40},       {12, 3, 30},
+    {16, 17, 144},    {16, 1, 16},      {24, 2, 40},      {64, 7, 256},     {64, 8, 300},
+    {77, 6, 300},     {100, 11, 600},   {128, 5, 384},    {256, 9, 1280},   {256, 16, 2100},
+    {1000, 3, 2000},  {1024, 15, 8192}, {3072, 3, 6144},  {4096, 5, 12288}, {10000, 2, 15000},
+    {65536, 3, 131072},
+};
+
+std::string walkKey(Estimator e, const Walk& w, int kind)
+{
+    std::ostringstream key;
+    key << estimatorName(e) << " n " << w.n << " d " << w.d << " rows " << w.rows << " window " << kind;
+    return key.str();
+}
+
+std::string fftKey(int32_t n) { return "fft n " + std::to_string(n); }
+
+class SpectralBits : public PluginTest {
+protected:
+    // key -> hash of every value the library computes now.
+    std::map<std::string, std::string> computeAll()
+    {
+        std::map<std::string, std::string> hashes;
+        for (int32_t n : fftLengths()) {
+            const std::vector<double> re = noise(n, n), im = noise(n, n + 7);
+            std::vector<double> yRe(n), yIm(n);
+            EXPECT_TRUE(mixedRadixFft(re.data(), im.data(), yRe.data(), yIm.data(), n)) << n;
+            BitHash h;
+            h.add(yRe);
+            h.add(yIm);
+            hashes[fftKey(n)] = h.text();
+        }
+        for (const Walk& w : walks) {
+            HostArray x = HostArray::column(noise(w.rows, 3 * w.n + w.d));
+            HostArray z = HostArray::column(noise(w.rows, 5 * w.n + w.d));
+            for (Estimator e : allEstimators)
+                for (int kind = 0; kind <= 6; ++kind) {
+                    HostArray result;
+                    EXPECT_EQ(callEstimator(e, result, x, z, w.d, w.n, kind, 48000.0), Success)
+                        << walkKey(e, w, kind);
+                    BitHash h;
+                    h.add(result.real());
+                    if (result.isComplex())
+                        h.add(result.imag());
+                    hashes[walkKey(e, w, kind)] = h.text();
+                }
+        }
+        return hashes;
+    }
+};
+
+std::map<std::string, std::string> readBits()
+{
+    std::map<std::string, std::string> hashes;
+    std::ifstream in(bitsFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t colon = line.rfind(": ");
+        if (line.empty() || line[0] == '#' || colon == std::string::npos)
+            continue;
+        hashes[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return hashes;
+}
+
+void writeBits(const std::map<std::string, std::string>& hashes)
+{
+    std::ofstream out(bitsFile);
+    out << "# FNV-1a hashes of the results' bits: tests/spectral/spectral_test.cpp\n";
+    for (const auto& [key, hash] : hashes)
+        out << key << ": " << hash << '\n';
+}
+
+} // namespace
+
+TEST_F(SpectralBits, EveryResultHasItsRecordedBits)
+{
+    if (std::getenv("SIGPLUG_WRITE_BITS") != nullptr) {
+        writeBits(computeAll());
+        GTEST_SKIP() << "wrote " << bitsFile;
+    }
+    const std::map<std::string, std::string> want = readBits();
+    ASSERT_FALSE(want.empty()) << "no hashes in " << bitsFile;
+    for (FftPath path : allFftPaths) {
+        SCOPED_TRACE(fftPathName(path));
+        if (!forceFftPath(path)) {
+            std::printf("the %s transform is not available here\n", fftPathName(path));
+            continue;
+        }
+        const std::map<std::string, std::string> got = computeAll();
+        unforceFftPath();
+        EXPECT_EQ(got.size(), want.size());
+        int differing = 0;
+        for (const auto& [key, hash] : got) {
+            const auto found = want.find(key);
+            if (found != want.end() && found->second == hash)
+                continue;
+            ADD_FAILURE() << key << ": " << hash << ", recorded " << (found == want.end() ? "nothing" : found->second);
+            if (++differing == 20)
+                break;
+        }
+    }
 }
