@@ -5,8 +5,10 @@
 
 namespace elementary::detail {
 
-constexpr double logFastBound = 0x1p-67, logQuickBound = 0x1p-59;
-// The quick first try, within logQuickBound (log10: twice that).
+constexpr double logFastBound = 0x1p-67;
+// The quick first try, within logQuickBound for x in [0.70703125, 1.4140625)
+// and logQuickFarBound beyond (log10: twice those).
+constexpr double logQuickBound = 0x1p-59, logQuickFarBound = 0x1p-64;
 DoubleDouble logQuick(double x);
 DoubleDouble log10Quick(double x);
 // For finite x > 0: log x and log10 x as hi + lo within the bound.

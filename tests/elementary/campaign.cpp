@@ -36,16 +36,15 @@ bool decides(elementary::DoubleDouble v, double bound)
 // Whether f(x) is settled without the accurate path: by a special case or
 // range of its own, the quick try or the double-double path, as the
 // functions themselves decide.
-bool expSettled(double x, d::ScaledDoubleDouble (*quick)(double), double quickBound, d::ScaledDoubleDouble (*fast)(double))
+bool expSettled(double x, d::ScaledDoubleDouble (*quick)(double), double lo, double hi)
 {
-    const d::ScaledDoubleDouble q = quick(x);
-    return q.k >= -1021 && q.k <= 1022 && (decides(q.v, quickBound) || decides(fast(x).v, 0x1.1p-67));
+    return x > lo && x < hi && decides(quick(x).v, d::expQuickBound);
 }
-bool fastExp(double x) { return !(x > -746.0) || x > 710.0 || expSettled(x, d::expQuick, 0x1p-59, d::expFast); }
+bool fastExp(double x) { return !(x > -746.0) || x > 710.0 || expSettled(x, d::expQuick, -707.0, 709.0); }
 bool fastExp10(double x)
 {
     return !(x > -324.0) || x > 309.0 || (x >= 0 && x <= 27 && x == std::floor(x)) ||
-           expSettled(x, d::exp10Quick, 0x1p-58, d::exp10Fast);
+           expSettled(x, d::exp10Quick, -307.0, 307.0);
 }
 bool special(double x) { return !(x > 0 && x <= 0x1.fffffffffffffp1023); }
 bool fastLog(double x) { return special(x) || decides(d::logQuick(x), 0x1p-59) || decides(d::logFast(x), 0x1.1p-67); }
@@ -68,14 +67,18 @@ bool fastAtan(double x)
     return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanFast(x), 0x1.1p-67);
 }
 bool hyperbolicSpecial(double x) { return std::fabs(x) < 0x1p-26 || !(std::fabs(x) < 711.0); }
+bool hyperbolicSettled(const d::ScaledHyperbolic& s)
+{
+    double r;
+    return elementary::roundsSurelyWithin(s.v, d::hyperbolicQuickBound * s.magnitude, r);
+}
 bool fastSinh(double x)
 {
-    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::sinhFast(x).v, 0x1.1p-65));
+    const double ax = std::fabs(x);
+    return hyperbolicSpecial(x) || (ax >= 0.25 && ax < 709 && hyperbolicSettled(d::sinhQuick(x))) ||
+           (ax < 0.25 && decides(d::sinhSmall(x), d::sinhSmallBound));
 }
-bool fastCosh(double x)
-{
-    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::coshFast(x).v, 0x1.1p-66));
-}
+bool fastCosh(double x) { return hyperbolicSpecial(x) || (std::fabs(x) < 709 && hyperbolicSettled(d::coshQuick(x))); }
 bool fastAtan2(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
