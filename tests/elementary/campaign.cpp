@@ -53,13 +53,19 @@ bool fastLog10(double x)
     return special(x) || decides(d::log10Quick(x), 0x1p-58) || decides(d::log10Fast(x), 0x1.1p-66);
 }
 bool trigSpecial(double x, double tiny) { return std::fabs(x) < tiny || !std::isfinite(x); }
+bool quickTrig(double x, elementary::DoubleDouble (*quick)(double))
+{
+    double r;
+    return std::fabs(x) < 0x1p16 &&
+           elementary::roundsSurelyWithin(quick(x), d::sinCosQuickBound * std::fabs(quick(x).hi) + d::sinCosQuickAbsolute, r);
+}
 bool fastSin(double x)
 {
-    return trigSpecial(x, 0x1p-26) || decides(d::sinQuick(x), 0x1p-61) || decides(d::sinFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-26) || quickTrig(x, d::sinQuick) || decides(d::sinFast(x), 0x1.1p-67);
 }
 bool fastCos(double x)
 {
-    return trigSpecial(x, 0x1p-27) || decides(d::cosQuick(x), 0x1p-61) || decides(d::cosFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-27) || quickTrig(x, d::cosQuick) || decides(d::cosFast(x), 0x1.1p-67);
 }
 bool fastTan(double x) { return trigSpecial(x, 0x1p-27) || decides(d::tanFast(x), 0x1.1p-66); }
 bool fastAtan(double x)

@@ -74,17 +74,42 @@ TEST_P(TrigonometricFunction, AccuratePathIsCorrectlyRounded)
 
 TEST_P(TrigonometricFunction, FastPathStaysWithinItsErrorBound)
 {
-    double worst = 0, worstQuick = 0;
-    for (double x : pathArguments(oracle::randomCount() / 10, 23)) {
+    double worst = 0;
+    for (double x : pathArguments(oracle::randomCount() / 10, 23))
         worst = std::fmax(worst, oracle::relativeError(GetParam().mpfr, x, GetParam().fast(x)));
-        if (GetParam().quick != nullptr)
-            worstQuick = std::fmax(worstQuick, oracle::relativeError(GetParam().mpfr, x, GetParam().quick(x)));
-    }
     EXPECT_LT(worst, GetParam().bound);
-    EXPECT_LT(worstQuick, elementary::detail::sinCosQuickBound);
     RecordProperty("worst", std::to_string(std::log2(worst)));
-    if (GetParam().quick != nullptr)
-        RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
+}
+
+// The quick tries below 2^16, where they are used: within their bound
+// relative to the result and sinCosQuickAbsolute absolute, the latter
+// reached only near the zeros. Their own arguments besides the usual ones:
+// beside the table's points k pi/256 and halfway between them, and near
+// multiples of pi/2 up to the limit.
+TEST_P(TrigonometricFunction, QuickTryStaysWithinItsErrorBound)
+{
+    if (GetParam().quick == nullptr)
+        GTEST_SKIP();
+    std::vector<double> xs;
+    for (double x : pathArguments(oracle::randomCount() / 10, 24))
+        if (std::fabs(x) < 0x1p16)
+            xs.push_back(x);
+    const auto more = oracle::draw(oracle::randomCount() / 10, 25,
+                                   {{1, [](oracle::Arguments& a) { return a.nearMultipleOf(0x1.921fb54442d18p-7, 0x1p16); }},
+                                    {1, [](oracle::Arguments& a) { return a.nearMultipleOf(0x1.921fb54442d18p-8, 0x1p16); }},
+                                    {1, [](oracle::Arguments& a) { return a.nearMultipleOfHalfPi(17); }},
+                                    {1, [](oracle::Arguments& a) { return a.uniform(-0x1p16, 0x1p16); }}});
+    for (double x : more)
+        if (std::fabs(x) >= 0x1p-27 && std::fabs(x) < 0x1p16)
+            xs.push_back(x);
+    double worst = 0;
+    for (double x : xs) {
+        const elementary::DoubleDouble v = GetParam().quick(x);
+        const double e = oracle::relativeError(GetParam().mpfr, x, v);
+        worst = std::fmax(worst, e - elementary::detail::sinCosQuickAbsolute / std::fabs(v.hi));
+    }
+    EXPECT_LT(worst, elementary::detail::sinCosQuickBound);
+    RecordProperty("worstQuick", std::to_string(std::log2(worst)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TrigonometricFunction, testing::ValuesIn(functions),
