@@ -72,6 +72,20 @@ ScaledHypot hypotFast(double x, double y)
     return {fastTwoSum(h, correction), p.k};
 }
 
+// The same as hypotFast where neither the squares nor their errors leave
+// the normal range (x^2 <= 2^1000, y^2's error >= 2^-953): no scaling, and
+// the squares by Dekker's product of a number with itself. s.hi = x^2 +
+// y^2 rounded with its error and the squares' in s.lo (within 2^-104 s);
+// h^2 lies within two ulps of s.hi, so s.hi - h^2's head is exact.
+DoubleDouble hypotQuick(double x, double y)
+{
+    const DoubleDouble a2 = twoSquare(x), b2 = twoSquare(y);
+    const DoubleDouble s = fastTwoSum(a2.hi, b2.hi);
+    const double h = std::sqrt(s.hi);
+    const DoubleDouble h2 = twoSquare(h);
+    return {h, (((s.hi - h2.hi) - h2.lo) + (s.lo + (a2.lo + b2.lo))) / (2.0 * h)};
+}
+
 // The candidate is the double nearest the fast result; the exact value lies
 // within an ulp of it. It moves to a neighbour when x^2 + y^2 lies beyond the
 // square of the midpoint between them, and a tie (equal squares) goes to the
@@ -115,18 +129,14 @@ double hypotExact(double x, double y)
 
 } // namespace detail
 
-double hypot(double x, double y)
+namespace {
+
+[[gnu::noinline]] double hypotRest(double ax, double ay)
 {
-    double ax = std::fabs(x), ay = std::fabs(y);
     if (std::isinf(ax) || std::isinf(ay))
         return __builtin_inf();
     if (ax != ax || ay != ay)
         return ax + ay;
-    if (ay > ax) {
-        const double t = ax;
-        ax = ay;
-        ay = t;
-    }
     // Below 2^-60 of ax, ay adds less than 2^-121 ax: the result is ax.
     if (ay == 0 || ay < ax * 0x1p-60)
         return ax;
@@ -135,6 +145,20 @@ double hypot(double x, double y)
     if (f.k >= -1021 && f.k <= 1022 && roundsSurely(f.v, 0x1p-98, r))
         return r * powerOfTwo(f.k);
     return detail::hypotExact(ax, ay);
+}
+
+} // namespace
+
+[[gnu::flatten]] double hypot(double x, double y)
+{
+    const double u = std::fabs(x), v = std::fabs(y);
+    const double ax = u > v ? u : v, ay = u > v ? v : u;
+    if (ax <= 0x1p500 && ay >= 0x1p-450) {
+        double r;
+        if (roundsSurely(detail::hypotQuick(ax, ay), detail::hypotQuickBound, r))
+            return r;
+    }
+    return hypotRest(ax, ay);
 }
 
 } // namespace elementary
