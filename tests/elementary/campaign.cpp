@@ -70,7 +70,8 @@ bool fastCos(double x)
 bool fastTan(double x) { return trigSpecial(x, 0x1p-27) || decides(d::tanFast(x), 0x1.1p-66); }
 bool fastAtan(double x)
 {
-    return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanQuick(x), d::atanQuickBound) ||
+           decides(d::atanFast(x), 0x1.1p-67);
 }
 bool hyperbolicSpecial(double x) { return std::fabs(x) < 0x1p-26 || !(std::fabs(x) < 711.0); }
 bool hyperbolicSettled(const d::ScaledHyperbolic& s)
@@ -90,12 +91,16 @@ bool fastAtan2(double y, double x)
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
     if (x != x || y != y || x == 0 || y == 0 || std::isinf(a))
         return true;
-    return a < b * 0x1p899 && decides(d::atan2Fast(y, x), 0x1.1p-66);
+    const bool quick = b >= 0x1p-400 && a <= 0x1p400;
+    return (quick && decides(d::atan2Quick(y, x), d::atanQuickBound)) ||
+           (a < b * 0x1p899 && decides(d::atan2Fast(y, x), 0x1.1p-66));
 }
 bool fastHypot(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
     if (!(a <= 0x1.fffffffffffffp1023) || b == 0 || b < a * 0x1p-60)
+        return true;
+    if (b >= 0x1p-450 && a <= 0x1p500 && decides(d::hypotQuick(a, b), d::hypotQuickBound))
         return true;
     const d::ScaledHypot f = d::hypotFast(a, b);
     return f.k >= -1021 && f.k <= 1022 && decides(f.v, 0x1p-98);
