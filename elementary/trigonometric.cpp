@@ -145,6 +145,15 @@ DoubleDouble cosQuick(double x)
     return sinOfReduced(a.k + 128, a.t, a.tLo);
 }
 
+// tan x = sin x / cos x from one reduction, both normalised before the
+// quotient.
+DoubleDouble tanQuick(double x)
+{
+    const Reduced256 a = reduce256(x);
+    const DoubleDouble s = sinOfReduced(a.k, a.t, a.tLo), c = sinOfReduced(a.k + 128, a.t, a.tLo);
+    return div(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo));
+}
+
 DoubleDouble sinFast(double x)
 {
     const ReducedArgument a = reduce(x);
@@ -259,7 +268,9 @@ bool roundsQuickly(DoubleDouble v, double& r)
     return cosRest(x);
 }
 
-double tan(double x)
+namespace {
+
+[[gnu::noinline]] double tanRest(double x)
 {
     if (std::fabs(x) < 0x1p-27)
         return x;
@@ -269,6 +280,24 @@ double tan(double x)
     if (roundsSurely(detail::tanFast(x), 0x1.1p-66, r))
         return r;
     return detail::tanAccurate(x);
+}
+
+} // namespace
+
+// The quick try where sin x and cos x are both at least 2^-20, so that
+// their absolute errors add at most 2^-69 of each, relative.
+[[gnu::flatten]] double tan(double x)
+{
+    const double ax = std::fabs(x);
+    if (ax >= 0x1p-27 && ax < 0x1p16) {
+        const detail::Reduced256 a = detail::reduce256(x);
+        const DoubleDouble s = detail::sinOfReduced(a.k, a.t, a.tLo), c = detail::sinOfReduced(a.k + 128, a.t, a.tLo);
+        double r;
+        if (std::fabs(s.hi) >= 0x1p-20 && std::fabs(c.hi) >= 0x1p-20 &&
+            roundsSurely(div(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo)), detail::tanQuickBound, r))
+            return r;
+    }
+    return tanRest(x);
 }
 
 } // namespace elementary

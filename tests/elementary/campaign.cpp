@@ -67,7 +67,13 @@ bool fastCos(double x)
 {
     return trigSpecial(x, 0x1p-27) || quickTrig(x, d::cosQuick) || decides(d::cosFast(x), 0x1.1p-67);
 }
-bool fastTan(double x) { return trigSpecial(x, 0x1p-27) || decides(d::tanFast(x), 0x1.1p-66); }
+bool fastTan(double x)
+{
+    return trigSpecial(x, 0x1p-27) ||
+           (std::fabs(x) < 0x1p16 && std::fabs(std::sin(x)) >= 0x1p-20 && std::fabs(std::cos(x)) >= 0x1p-20 &&
+            decides(d::tanQuick(x), d::tanQuickBound)) ||
+           decides(d::tanFast(x), 0x1.1p-66);
+}
 bool fastAtan(double x)
 {
     return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanQuick(x), d::atanQuickBound) ||

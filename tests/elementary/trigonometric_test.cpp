@@ -22,17 +22,21 @@ struct Function {
     double (*accurate)(double);
     elementary::DoubleDouble (*fast)(double);
     double bound;
-    elementary::DoubleDouble (*quick)(double); // null where there is no quick try
+    elementary::DoubleDouble (*quick)(double);
+    double quickBound, quickAbsolute;
     const std::vector<double>* hard;
 };
 
 const Function functions[] = {
     {"sin", elementary::sin, mpfr_sin, elementary::detail::sinAccurate, elementary::detail::sinFast,
-     elementary::detail::sinCosFastBound, elementary::detail::sinQuick, &hard_cases::sin},
+     elementary::detail::sinCosFastBound, elementary::detail::sinQuick, elementary::detail::sinCosQuickBound, elementary::detail::sinCosQuickAbsolute,
+     &hard_cases::sin},
     {"cos", elementary::cos, mpfr_cos, elementary::detail::cosAccurate, elementary::detail::cosFast,
-     elementary::detail::sinCosFastBound, elementary::detail::cosQuick, &hard_cases::cos},
+     elementary::detail::sinCosFastBound, elementary::detail::cosQuick, elementary::detail::sinCosQuickBound, elementary::detail::sinCosQuickAbsolute,
+     &hard_cases::cos},
     {"tan", elementary::tan, mpfr_tan, elementary::detail::tanAccurate, elementary::detail::tanFast,
-     elementary::detail::tanFastBound, nullptr, &hard_cases::tan},
+     elementary::detail::tanFastBound, elementary::detail::tanQuick, elementary::detail::tanQuickBound, 0.0,
+     &hard_cases::tan},
 };
 
 class TrigonometricFunction : public testing::TestWithParam<Function> {};
@@ -82,14 +86,14 @@ TEST_P(TrigonometricFunction, FastPathStaysWithinItsErrorBound)
 }
 
 // The quick tries below 2^16, where they are used: within their bound
-// relative to the result and sinCosQuickAbsolute absolute, the latter
-// reached only near the zeros. Their own arguments besides the usual ones:
-// beside the table's points k pi/256 and halfway between them, and near
-// multiples of pi/2 up to the limit.
+// relative to the result and, for sin and cos, their absolute one (the
+// reduction's), reached only near the zeros; tan only where sin x and cos x
+// are at least 2^-20. Their own arguments besides the usual ones: beside
+// the table's points k pi/256 and halfway between them, and near multiples
+// of pi/2 up to the limit.
 TEST_P(TrigonometricFunction, QuickTryStaysWithinItsErrorBound)
 {
-    if (GetParam().quick == nullptr)
-        GTEST_SKIP();
+    const bool tangent = GetParam().quickAbsolute == 0;
     std::vector<double> xs;
     for (double x : pathArguments(oracle::randomCount() / 10, 24))
         if (std::fabs(x) < 0x1p16)
@@ -104,11 +108,13 @@ TEST_P(TrigonometricFunction, QuickTryStaysWithinItsErrorBound)
             xs.push_back(x);
     double worst = 0;
     for (double x : xs) {
+        if (tangent && !(std::fabs(std::sin(x)) >= 0x1p-20 && std::fabs(std::cos(x)) >= 0x1p-20))
+            continue;
         const elementary::DoubleDouble v = GetParam().quick(x);
         const double e = oracle::relativeError(GetParam().mpfr, x, v);
-        worst = std::fmax(worst, e - elementary::detail::sinCosQuickAbsolute / std::fabs(v.hi));
+        worst = std::fmax(worst, e - GetParam().quickAbsolute / std::fabs(v.hi));
     }
-    EXPECT_LT(worst, elementary::detail::sinCosQuickBound);
+    EXPECT_LT(worst, GetParam().quickBound);
     RecordProperty("worstQuick", std::to_string(std::log2(worst)));
 }
 
