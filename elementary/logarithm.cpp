@@ -199,12 +199,18 @@ bool special(double x, double& result)
     return detail::log10Accurate(x);
 }
 
+// Whether x is a positive normal number, from its bits in one comparison.
+bool positiveNormal(double x)
+{
+    return std::bit_cast<uint64_t>(x) - 0x0010000000000000 < 0x7FE0000000000000;
+}
+
 } // namespace
 
 // The quick try first for the normal numbers.
 [[gnu::flatten]] double log(double x)
 {
-    if (x >= 0x1p-1022 && x <= 0x1.fffffffffffffp1023) {
+    if (positiveNormal(x)) {
         const detail::Decomposed d = detail::decomposeNormal(x);
         double r;
         if (roundsSurely(detail::logQuickOf(d), detail::logQuickBoundOf(d), r))
@@ -215,7 +221,7 @@ bool special(double x, double& result)
 
 [[gnu::flatten]] double log10(double x)
 {
-    if (x >= 0x1p-1022 && x <= 0x1.fffffffffffffp1023) {
+    if (positiveNormal(x)) {
         const detail::Decomposed d = detail::decomposeNormal(x);
         double r;
         if (roundsSurely(detail::log10QuickOf(d), 2 * detail::logQuickBoundOf(d), r))
