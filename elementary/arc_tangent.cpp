@@ -43,33 +43,45 @@ DoubleDouble atanOfUnit(DoubleDouble q)
     return fastTwoSum(s.hi, ((rest + u.lo) + a.lo) + s.lo);
 }
 
+// v with the last n bits of its significand cleared.
+double cut(double v, int n) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~((uint64_t{1} << n) - 1)); }
+
 // The quick try's kernel: B + sigma atan(small/big) for 0 < small <= big,
 // qh their quotient rounded (or exact), B = 0 or B >= pi/2. With c = j/256
-// for j = nearest(256 qh) less a hair, so that |q - c| <= 2^-9 (1 + 2^-22)
-// and c >= q/2 where j > 0,
+// for j = nearest(256 qh (1 - 2^-30)), so that |q - c| <= 2^-9 (1 + 2^-20)
+// and q > c/2 where j > 0,
 //   u = (small - c big)/(big + c small),
 // both sides as double-double: b1 and s1 are big and small cut to 44 bits,
 // so that c b1 and c s1 are exact (c has 9 bits), small - c b1 is exact
 // (Sterbenz) and big + c s1 a fast two-sum; c b2 and c s2 add 2^-97 big at
-// most. u = uh + ul by a division and its correction with the exact
-// product uh den.hi, |u| < 2^-8.99. atan u - u to u^7 (the rest below
-// 2^-84 and u^8/9 of u) and the sums, below 2^-28: atan(small/big) within
-// 2^-70 of itself where j > 0 (it is at least 2^-9) and 2^-70 of u where j
-// = 0; B adds its 2^-107.
-DoubleDouble atanQuickKernel(double small, double big, double qh, DoubleDouble b, double sigma)
+// most. u = uh + ul by one reciprocal: uh is num.hi/den.hi cut to 26 bits
+// and den.hi = den1 + den2 with den1 of 27, so that uh den1 is exact and
+// so is num.hi less it (Sterbenz); the remainder, below 2^-25 num, times
+// the reciprocal gives ul within 2^-77 u. |u| < 2^-8.99. The series, atan
+// u - u to u^7 (the rest below 2^-84 and u^8/9 of u), takes num.hi/den.hi
+// by the reciprocal, within 2^-52 of u (2^-70 u in the series), so that it
+// need not wait for the correction. With the sums, below 2^-28:
+// atan(small/big) within 2^-69 of itself where j > 0 (it is at least 2^-9)
+// and 2^-69 of u where j = 0; B adds its 2^-107. atan's calls have big = 1
+// (x <= 1) or small = 1, which spare the cuts' rests.
+DoubleDouble atanQuickKernel(double small, double big, double qh, DoubleDouble b, double sigma, bool bigIsOne = false,
+                             bool smallIsOne = false)
 {
-    const int j = static_cast<int>(qh * 256.0 + 0.4999999);
-    const double c = j * 0x1p-8;
-    const auto cut = [](double v) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~uint64_t{511}); };
-    const double b1 = cut(big), s1 = cut(small);
-    const DoubleDouble num = twoSum(small - c * b1, -(c * (big - b1)));
+    // qh 256 a hair smaller, rounded to an integer by the shift, j in its low bits.
+    constexpr double shift = 0x1.8p52;
+    const double shifted = qh * (256.0 - 0x1p-22) + shift;
+    const int j = static_cast<int>(std::bit_cast<uint64_t>(shifted));
+    const double c = (shifted - shift) * 0x1p-8;
+    const double b1 = cut(big, 9), s1 = cut(small, 9);
+    const DoubleDouble num = bigIsOne ? DoubleDouble{small - c, 0.0} : twoSum(small - c * b1, -(c * (big - b1)));
     const DoubleDouble d = fastTwoSum(big, c * s1);
-    const double den = d.hi, denLo = d.lo + c * (small - s1);
-    const double uh = num.hi / den;
-    const DoubleDouble p = twoProduct(uh, den);
-    const double ul = (((num.hi - p.hi) - p.lo) + (num.lo - uh * denLo)) / den;
-    const double u2 = uh * uh;
-    const double rest = (uh * u2) * (-1.0 / 3 + u2 * (0.2 - u2 * (1.0 / 7)));
+    const double den = d.hi, denLo = smallIsOne ? d.lo : d.lo + c * (small - s1);
+    const double inverse = 1.0 / den;
+    const double u = num.hi * inverse;
+    const double uh = cut(u, 27), den1 = cut(den, 26), den2 = den - den1;
+    const double ul = (((num.hi - uh * den1) - uh * den2) + (num.lo - uh * denLo)) * inverse;
+    const double u2 = u * u;
+    const double rest = (u * u2) * (-1.0 / 3 + u2 * (0.2 - u2 * (1.0 / 7)));
     const DoubleDouble& a = tables::atanOf256ths[j];
     const DoubleDouble t = fastTwoSum(a.hi, uh);
     const DoubleDouble h = fastTwoSum(b.hi, sigma * t.hi);
@@ -138,8 +150,8 @@ DoubleDouble atan2Fast(double y, double x)
 DoubleDouble atanQuick(double x)
 {
     const double ax = std::fabs(x);
-    const DoubleDouble v = ax <= 1.0 ? atanQuickKernel(ax, 1.0, ax, {0.0, 0.0}, 1.0)
-                                     : atanQuickKernel(1.0, ax, 1.0 / ax, tables::piOver2, -1.0);
+    const DoubleDouble v = ax <= 1.0 ? atanQuickKernel(ax, 1.0, ax, {0.0, 0.0}, 1.0, true, false)
+                                     : atanQuickKernel(1.0, ax, 1.0 / ax, tables::piOver2, -1.0, false, true);
     return x < 0 ? neg(v) : v;
 }
 
