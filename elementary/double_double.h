@@ -43,15 +43,6 @@ inline DoubleDouble twoProduct(double a, double b)
     return {p, e};
 }
 
-// p + e = a * a exactly (no overflow or underflow on the way).
-inline DoubleDouble twoSquare(double a)
-{
-    const double p = a * a;
-    const DoubleDouble as = split(a);
-    const double e = ((as.hi * as.hi - p) + 2.0 * as.hi * as.lo) + as.lo * as.lo;
-    return {p, e};
-}
-
 // The double-double a times a double b, relative error below 2^-104.
 inline DoubleDouble mul(DoubleDouble a, double b)
 {

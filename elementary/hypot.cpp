@@ -56,6 +56,17 @@ Pair scaledPair(double ax, double ay)
     return {scaled(ax, -k), scaled(ay, -k), k};
 }
 
+// a^2 as hi + lo within 2^-105 of it: a = ah + al with ah its leading 26
+// bits (cut, not rounded), so that ah^2 and 2 ah al are exact, and so is
+// the sum of ah^2 - hi (Sterbenz) with 2 ah al, below 2^-51 a^2 on the grid
+// of ah al; only al^2 (below 2^-52 a^2) rounds.
+DoubleDouble square(double a)
+{
+    const double ah = std::bit_cast<double>(std::bit_cast<uint64_t>(a) & ~((uint64_t{1} << 27) - 1)), al = a - ah;
+    const double p = a * a;
+    return {p, ((ah * ah - p) + 2.0 * ah * al) + al * al};
+}
+
 } // namespace
 
 // s = a^2 + b^2 to 2^-105 relative; h = sqrt(s.hi) and the Newton step
@@ -73,16 +84,15 @@ ScaledHypot hypotFast(double x, double y)
 }
 
 // The same as hypotFast where neither the squares nor their errors leave
-// the normal range (x^2 <= 2^1000, y^2's error >= 2^-953): no scaling, and
-// the squares by Dekker's product of a number with itself. s.hi = x^2 +
+// the normal range (x^2 <= 2^1000, y^2's error >= 2^-953): no scaling. s.hi = x^2 +
 // y^2 rounded with its error and the squares' in s.lo (within 2^-104 s);
 // h^2 lies within two ulps of s.hi, so s.hi - h^2's head is exact.
 DoubleDouble hypotQuick(double x, double y)
 {
-    const DoubleDouble a2 = twoSquare(x), b2 = twoSquare(y);
+    const DoubleDouble a2 = square(x), b2 = square(y);
     const DoubleDouble s = fastTwoSum(a2.hi, b2.hi);
     const double h = std::sqrt(s.hi);
-    const DoubleDouble h2 = twoSquare(h);
+    const DoubleDouble h2 = square(h);
     return {h, (((s.hi - h2.hi) - h2.lo) + (s.lo + (a2.lo + b2.lo))) / (2.0 * h)};
 }
 
