@@ -145,13 +145,32 @@ DoubleDouble cosQuick(double x)
     return sinOfReduced(a.k + 128, a.t, a.tLo);
 }
 
+namespace {
+
+// v with the last n bits of its significand cleared.
+double cut(double v, int n) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~((uint64_t{1} << n) - 1)); }
+
+// s/c for s and c as hi + lo, normalised, by one reciprocal: qh is s.hi/c.hi
+// cut to 26 bits and c.hi = c1 + c2 with c1 of 27, so that qh c1 is exact
+// and so is s.hi less it (Sterbenz); the remainder, below 2^-25 s, times
+// the reciprocal gives ql within 2^-76 of s/c, with c.lo's and s.lo's
+// terms.
+DoubleDouble quotient(DoubleDouble s, DoubleDouble c)
+{
+    const double inverse = 1.0 / c.hi;
+    const double qh = cut(s.hi * inverse, 27), c1 = cut(c.hi, 26);
+    return {qh, (((s.hi - qh * c1) - qh * (c.hi - c1)) + (s.lo - qh * c.lo)) * inverse};
+}
+
+} // namespace
+
 // tan x = sin x / cos x from one reduction, both normalised before the
 // quotient.
 DoubleDouble tanQuick(double x)
 {
     const Reduced256 a = reduce256(x);
     const DoubleDouble s = sinOfReduced(a.k, a.t, a.tLo), c = sinOfReduced(a.k + 128, a.t, a.tLo);
-    return div(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo));
+    return quotient(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo));
 }
 
 DoubleDouble sinFast(double x)
@@ -294,7 +313,7 @@ namespace {
         const DoubleDouble s = detail::sinOfReduced(a.k, a.t, a.tLo), c = detail::sinOfReduced(a.k + 128, a.t, a.tLo);
         double r;
         if (std::fabs(s.hi) >= 0x1p-20 && std::fabs(c.hi) >= 0x1p-20 &&
-            roundsSurely(div(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo)), detail::tanQuickBound, r))
+            roundsSurely(detail::quotient(fastTwoSum(s.hi, s.lo), fastTwoSum(c.hi, c.lo)), detail::tanQuickBound, r))
             return r;
     }
     return tanRest(x);
