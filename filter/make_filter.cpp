@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/recurrence_log.h"
 #include "filter/designer/z_plane.h"
-#include "filter/recurrence_log.h"
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
 #include "host/error_code.h"

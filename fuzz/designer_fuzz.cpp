@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "filter/designer/design_filter.h"
-#include "filter/recurrence_log.h"
+#include "filter/designer/recurrence_log.h"
 #include "fuzz/harness.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/recurrence_log.h"
 #include "filter/designer/z_plane.h"
-#include "filter/recurrence_log.h"
 
 namespace {
 

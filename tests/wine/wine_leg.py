@@ -397,6 +397,13 @@ class Leg:
         if set(exports) != declared:
             problems.append(f"exports {', '.join(sorted(exports))} where the headers declare "
                             f"{', '.join(sorted(declared))}")
+        shared = os.path.join(self.linux, "lib", "libsigplug.so")
+        listed = subprocess.run(["nm", "-D", "--defined-only", shared], capture_output=True, text=True,
+                                check=True).stdout
+        linux = {line.split()[-1] for line in listed.splitlines() if line.strip()}
+        if set(exports) != linux:
+            problems.append(f"exports {', '.join(sorted(exports))} where the Linux build's {shared} exports "
+                            f"{', '.join(sorted(linux))}")
         if "libraryEntryPoint" not in exports or entry is None or \
                 int(addresses.get(exports["libraryEntryPoint"], "-1"), 16) != int(entry.group(1), 16):
             problems.append("the loader's entry is not libraryEntryPoint")

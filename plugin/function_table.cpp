@@ -1,4 +1,4 @@
-#include "host/function_table.h"
+#include "plugin/function_table.h"
 
 #include "datafiles/binary_files.h"
 #include "datafiles/decimate.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/error_code.h"
-#include "host/function_table.h"
+#include "plugin/function_table.h"
 
 namespace {
 
