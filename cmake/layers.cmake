@@ -53,12 +53,34 @@ function(sigplug_plugin_part target)
                                              VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# sigplug_module(NAME FOLDER SOURCES... [ON MODULE...]): the module NAME of
-# the sources in FOLDER (relative to the tree), standing on the modules
-# listed after ON, which it sees with everything they see.
+# The files of FOLDER with the ending given (".cpp", ".h"), below it too but
+# not in the folder of another module (filter/designer in filter), as paths
+# from the top of the tree.
+function(sigplug_module_files out folder ending)
+  file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*${ending})
+  get_property(modules GLOBAL PROPERTY SIGPLUG_MODULES)
+  foreach(other IN LISTS modules)
+    get_target_property(other_folders ${other} SIGPLUG_FOLDERS)
+    list(GET other_folders 0 other_folder)
+    if(NOT other_folder STREQUAL folder AND other_folder MATCHES "^${folder}/")
+      list(FILTER files EXCLUDE REGEX "^${other_folder}/")
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# sigplug_module(NAME FOLDER [EXCEPT FILE...] [ON MODULE...]): the module
+# NAME of every source in FOLDER (relative to the tree) but those named
+# after EXCEPT, which its CMakeLists adds where they apply; it stands on the
+# modules listed after ON, and sees them with everything they see.
 function(sigplug_module name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ON")
-  add_library(${name} OBJECT ${arg_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCEPT;ON")
+  sigplug_module_files(sources ${folder} .cpp)
+  foreach(file IN LISTS arg_EXCEPT)
+    list(REMOVE_ITEM sources ${folder}/${file})
+  endforeach()
+  list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_library(${name} OBJECT ${sources})
   sigplug_plugin_part(${name})
   set(seen ${folder})
   foreach(below IN LISTS arg_ON)
@@ -72,17 +94,7 @@ function(sigplug_module name folder)
   set_property(GLOBAL APPEND PROPERTY SIGPLUG_MODULES ${name})
 
   if(SIGPLUG_HEADER_CHECKS)
-    # The module's headers, but not those of a module inside its folder
-    # (filter/designer in filter).
-    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-    get_property(modules GLOBAL PROPERTY SIGPLUG_MODULES)
-    foreach(other IN LISTS modules)
-      get_target_property(other_folders ${other} SIGPLUG_FOLDERS)
-      list(GET other_folders 0 other_folder)
-      if(NOT other STREQUAL name AND other_folder MATCHES "^${folder}/")
-        list(FILTER headers EXCLUDE REGEX "^${other_folder}/")
-      endif()
-    endforeach()
+    sigplug_module_files(headers ${folder} .h)
     set(checks)
     foreach(header IN LISTS headers)
       string(MAKE_C_IDENTIFIER ${header} check)

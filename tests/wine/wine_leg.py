@@ -239,6 +239,8 @@ class Leg:
         self.linux = os.path.abspath(linux_build)
         self.wines = wines
         self.report = report
+        self.cases = function_cases.catalogue_cases(os.path.join(self.linux, "lib", "sigplug_catalogue.json")) + \
+            function_cases.CASES
 
     def pairings(self, outcomes, rules, label):
         """outcomes: {machine or "linux": outcome}. Each Windows build against Linux, then against each other."""
@@ -315,7 +317,7 @@ class Leg:
     def run_function_cases(self, pool):
         """Each case on each system in a folder of its own, side by side, the cases with large files
         first; one report function per case, in the table's order."""
-        cases = function_cases.CASES
+        cases = self.cases
         runs = {}
         for index in sorted(range(len(cases)), key=lambda k: not cases[k].large):
             case = cases[index]
@@ -368,7 +370,7 @@ class Leg:
         runner = os.path.join(self.linux, "bin", "sigplug")
         listed = subprocess.run([runner, "--functions"], capture_output=True, text=True, check=True).stdout
         names = [line.split("(")[0] for line in listed.splitlines()]
-        called = " ".join(piece for case in function_cases.CASES for piece in case.sheet)
+        called = " ".join(piece for case in self.cases for piece in case.sheet)
         missing = [name for name in names if name + "(" not in called]
         for wine in self.wines:
             self.report.add(wine.machine, f"every one of the {len(names)} registered functions in the table", {},
