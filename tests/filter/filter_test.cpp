@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string bitsFile = resultBitsFile("filter/filter_bits.txt");
-
 // Every filter type and pass type, orders 1 to 10, corners near 0 and 0.5,
 // the extra ripples and Q factors.
 struct Design {
@@ -86,11 +84,6 @@ protected:
 
 TEST_F(FilterBits, EveryOutputHasItsRecordedBits)
 {
-    if (writingResultBits()) {
-        writeResultBits(bitsFile, computeAll(), "tests/filter/filter_test.cpp");
-        GTEST_SKIP() << "wrote " << bitsFile;
-    }
-    const ResultBits want = readResultBits(bitsFile);
-    ASSERT_FALSE(want.empty()) << "no hashes in " << bitsFile;
-    expectRecordedBits(computeAll(), want);
+    checkRecordedBits("filter/filter_bits.txt", "tests/filter/filter_test.cpp",
+                      [this] { return computeAll(); });
 }

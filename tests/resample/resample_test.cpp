@@ -262,17 +262,10 @@ protected:
     }
 };
 
-const std::string resampleBitsFile = resultBitsFile("resample/resample_bits.txt");
-
 } // namespace
 
 TEST_F(ResampleBits, EveryResultHasItsRecordedBits)
 {
-    if (writingResultBits()) {
-        writeResultBits(resampleBitsFile, computeAll(), "tests/resample/resample_test.cpp");
-        GTEST_SKIP() << "wrote " << resampleBitsFile;
-    }
-    const ResultBits want = readResultBits(resampleBitsFile);
-    ASSERT_FALSE(want.empty()) << "no hashes in " << resampleBitsFile;
-    expectRecordedBits(computeAll(), want);
+    checkRecordedBits("resample/resample_bits.txt", "tests/resample/resample_test.cpp",
+                      [this] { return computeAll(); });
 }

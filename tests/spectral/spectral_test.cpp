@@ -99,8 +99,6 @@ TEST_F(SpectraAgainstScipy, WelchCsdAndCoherenceOnRandomSignals)
 // and the change is reviewed like any other.
 namespace {
 
-const std::string bitsFile = resultBitsFile("spectral/spectral_bits.txt");
-
 // About 430 lengths: every one to 300, then powers of two, primes, and
 // composites mixing every radix, rows that alias and long runs of twiddles.
 std::vector<int32_t> fftLengths()
@@ -195,20 +193,14 @@ protected:
 
 TEST_F(SpectralBits, EveryResultHasItsRecordedBits)
 {
-    if (writingResultBits()) {
-        writeResultBits(bitsFile, computeAll(), "tests/spectral/spectral_test.cpp");
-        GTEST_SKIP() << "wrote " << bitsFile;
-    }
-    const ResultBits want = readResultBits(bitsFile);
-    ASSERT_FALSE(want.empty()) << "no hashes in " << bitsFile;
     for (FftPath path : allFftPaths) {
         SCOPED_TRACE(fftPathName(path));
         if (!forceFftPath(path)) {
             std::printf("the %s transform is not available here\n", fftPathName(path));
             continue;
         }
-        const ResultBits got = computeAll();
+        checkRecordedBits("spectral/spectral_bits.txt", "tests/spectral/spectral_test.cpp",
+                          [this] { return computeAll(); });
         unforceFftPath();
-        expectRecordedBits(got, want);
     }
 }

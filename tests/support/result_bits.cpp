@@ -35,7 +35,7 @@ std::vector<double> noise(int64_t count, uint64_t seed)
     return v;
 }
 
-std::string resultBitsFile(const std::string& name) { return std::string(SIGPLUG_TEST_SOURCE_DIR) + "/" + name; }
+namespace {
 
 ResultBits readResultBits(const std::string& file)
 {
@@ -59,17 +59,27 @@ void writeResultBits(const std::string& file, const ResultBits& hashes, const st
         out << key << ": " << hash << '\n';
 }
 
-bool writingResultBits() { return std::getenv("SIGPLUG_WRITE_BITS") != nullptr; }
+} // namespace
 
-void expectRecordedBits(const ResultBits& got, const ResultBits& want)
+void checkRecordedBits(const std::string& name, const std::string& test,
+                       const std::function<ResultBits()>& compute)
 {
+    const std::string file = std::string(SIGPLUG_TEST_SOURCE_DIR) + "/" + name;
+    if (std::getenv("SIGPLUG_WRITE_BITS") != nullptr) {
+        writeResultBits(file, compute(), test);
+        GTEST_SKIP() << "wrote " << file;
+    }
+    const ResultBits want = readResultBits(file);
+    ASSERT_FALSE(want.empty()) << "no hashes in " << file;
+    const ResultBits got = compute();
     EXPECT_EQ(got.size(), want.size());
     int differing = 0;
     for (const auto& [key, hash] : got) {
         const auto found = want.find(key);
         if (found != want.end() && found->second == hash)
             continue;
-        ADD_FAILURE() << key << ": " << hash << ", recorded " << (found == want.end() ? "nothing" : found->second);
+        ADD_FAILURE() << key << ": " << hash << ", recorded "
+                      << (found == want.end() ? "nothing" : found->second);
         if (++differing == 20)
             break;
     }

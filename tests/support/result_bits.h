@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,13 +28,10 @@ std::vector<double> noise(int64_t count, uint64_t seed);
 // key -> hash.
 using ResultBits = std::map<std::string, std::string>;
 
-// The file of a folder of tests/, such as "spectral/spectral_bits.txt".
-std::string resultBitsFile(const std::string& name);
-ResultBits readResultBits(const std::string& file);
-// Writes the hashes with a first line naming the test that computes them.
-void writeResultBits(const std::string& file, const ResultBits& hashes, const std::string& test);
-// Whether the files are to be written anew (SIGPLUG_WRITE_BITS).
-bool writingResultBits();
-// A failure for each key whose hash differs from the recorded one (the
-// first 20), and for a count that differs.
-void expectRecordedBits(const ResultBits& got, const ResultBits& want);
+// Holds the hashes compute() gives against those recorded in the file of a
+// folder of tests/ ("spectral/spectral_bits.txt"): a failure for each key
+// whose hash differs (the first 20), and for a count that differs. With
+// SIGPLUG_WRITE_BITS set it writes them there instead, with a first line
+// naming the test that computes them, and skips the test.
+void checkRecordedBits(const std::string& file, const std::string& test,
+                       const std::function<ResultBits()>& compute);
