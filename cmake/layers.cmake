@@ -1,43 +1,16 @@
-# The library's floors. Each module is an object library that sees, through
-# a folder of links in the build tree, its own folder and the folders of the
-# modules it stands on, and nothing else: every source names its includes by
-# their path from the top of the tree ("host/file.h"), so an include of a
-# folder above fails to compile. With SIGPLUG_HEADER_CHECKS every header is
-# also compiled alone as its module sees it, so that a header no source of
-# its module includes is held to its floor too.
+# The library's floors. Each module is an object library (a static one for
+# the elementary functions, which the runner uses too) that sees, through a
+# folder of links in the build tree (cmake/visible_folders.cmake), its own
+# folder and the folders of the modules it stands on, and nothing else:
+# every source names its includes by their path from the top of the tree
+# ("host/file.h"), so an include of a folder above fails to compile. With
+# SIGPLUG_HEADER_CHECKS every header is also compiled alone as its module
+# sees it, so that a header no source of its module includes is held to its
+# floor too.
 
 option(SIGPLUG_HEADER_CHECKS "Compile every header of the library alone, as its module sees it" ${SIGPLUG_TESTS})
 
-# sigplug_view(TARGET FOLDER...): TARGET's includes are found in these
-# folders of the tree alone (a folder may be a subfolder, filter/designer).
-function(sigplug_view target)
-  set(view ${PROJECT_BINARY_DIR}/views/${target})
-  # A folder inside another one listed is seen through that one's link.
-  set(folders ${ARGN})
-  foreach(folder IN LISTS ARGN)
-    foreach(outer IN LISTS ARGN)
-      if(folder MATCHES "^${outer}/")
-        list(REMOVE_ITEM folders ${folder})
-      endif()
-    endforeach()
-  endforeach()
-  # Links a folder no longer seen are removed; the folders they name stay.
-  file(GLOB_RECURSE present LIST_DIRECTORIES true ${view}/*)
-  foreach(entry IN LISTS present)
-    file(RELATIVE_PATH folder ${view} ${entry})
-    if(IS_SYMLINK ${entry} AND NOT folder IN_LIST folders)
-      file(REMOVE ${entry})
-    endif()
-  endforeach()
-  foreach(folder IN LISTS folders)
-    if(NOT IS_SYMLINK ${view}/${folder})
-      get_filename_component(parent ${view}/${folder} DIRECTORY)
-      file(MAKE_DIRECTORY ${parent})
-      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
-    endif()
-  endforeach()
-  target_include_directories(${target} PRIVATE ${view})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/visible_folders.cmake)
 
 # What every part of the plug-in is compiled with. Nothing in it throws, and
 # it is built so: the Windows DLL then links no exception run time or
@@ -69,18 +42,23 @@ function(sigplug_module_files out folder ending)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# sigplug_module(NAME FOLDER [EXCEPT FILE...] [ON MODULE...]): the module
-# NAME of every source in FOLDER (relative to the tree) but those named
-# after EXCEPT, which its CMakeLists adds where they apply; it stands on the
-# modules listed after ON, and sees them with everything they see.
+# sigplug_module(NAME FOLDER [STATIC] [EXCEPT FILE...] [ON MODULE...]): the
+# module NAME of every source in FOLDER (relative to the tree) but those
+# named after EXCEPT, which its CMakeLists adds where they apply; an object
+# library, or a static one. It stands on the modules listed after ON, and
+# sees them with everything they see.
 function(sigplug_module name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCEPT;ON")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "STATIC" "" "EXCEPT;ON")
   sigplug_module_files(sources ${folder} .cpp)
   foreach(file IN LISTS arg_EXCEPT)
     list(REMOVE_ITEM sources ${folder}/${file})
   endforeach()
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
-  add_library(${name} OBJECT ${sources})
+  if(arg_STATIC)
+    add_library(${name} STATIC ${sources})
+  else()
+    add_library(${name} OBJECT ${sources})
+  endif()
   sigplug_plugin_part(${name})
   set(seen ${folder})
   foreach(below IN LISTS arg_ON)
@@ -90,7 +68,16 @@ function(sigplug_module name folder)
   endforeach()
   list(REMOVE_DUPLICATES seen)
   set_target_properties(${name} PROPERTIES SIGPLUG_FOLDERS "${seen}")
-  sigplug_view(${name} ${seen})
+  # A folder inside another one seen is seen through that one's link.
+  set(linked ${seen})
+  foreach(inner IN LISTS seen)
+    foreach(outer IN LISTS seen)
+      if(inner MATCHES "^${outer}/")
+        list(REMOVE_ITEM linked ${inner})
+      endif()
+    endforeach()
+  endforeach()
+  sigplug_visible_folders(${name} ${linked})
   set_property(GLOBAL APPEND PROPERTY SIGPLUG_MODULES ${name})
 
   if(SIGPLUG_HEADER_CHECKS)
@@ -105,6 +92,6 @@ function(sigplug_module name folder)
     add_library(${name}_headers OBJECT ${checks})
     sigplug_plugin_part(${name}_headers)
     target_link_libraries(${name}_headers PRIVATE ${arg_ON})
-    target_include_directories(${name}_headers PRIVATE ${PROJECT_BINARY_DIR}/views/${name})
+    target_include_directories(${name}_headers PRIVATE ${PROJECT_BINARY_DIR}/visible/${name})
   endif()
 endfunction()

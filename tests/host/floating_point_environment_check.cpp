@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/host_interface.h"
-#include "runner/plugin_loader.h"
+#include "runner/host_side/plugin_loader.h"
 #include "runner/sheet_runner.h"
 #include "standin_host/standin_host.h"
 #include "tests/support/json_value.h"

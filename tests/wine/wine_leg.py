@@ -432,6 +432,22 @@ class Leg:
         return lambda: self.report.add(wine.machine, "numbers in the C locale's form under msvcrt's German locale", {},
                                        problems)
 
+    def check_elementary_bits(self, wine):
+        """The elementary functions' result bits, hashed per function, as on Linux."""
+        work = tempfile.mkdtemp(prefix="sigplug-elementary-")
+        try:
+            _, linux, _ = run_captured([os.path.join(self.linux, "bin", "elementary_digest")], work, None, work)
+            status, out, err = wine.run([wine.program("elementary_digest")], work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        expected, got = linux.decode().splitlines(), out.decode(errors="replace").replace("\r\n", "\n").splitlines()
+        problems = [] if status == 0 else [f"exit status {status}"] + err.decode(errors="replace").splitlines()
+        if len(got) != len(expected):
+            problems.append(f"{len(got)} functions where Linux has {len(expected)}")
+        problems += [f"{w} where Linux has {x}" for x, w in zip(expected, got) if x != w]
+        return lambda: self.report.add(wine.machine, "elementary functions' bits, 200000 arguments each", {},
+                                       problems)
+
     def check_unloading(self, wine):
         work = tempfile.mkdtemp(prefix="sigplug-unload-")
         try:
@@ -476,7 +492,7 @@ def main():
             cases = leg.run_function_cases(pool)
             checks = [pool.submit(check, wine) for wine in wines
                       for check in (leg.check_unloading, leg.check_floating_point_environment,
-                                    leg.check_library_locale)]
+                                    leg.check_library_locale, leg.check_elementary_bits)]
             recorded = leg.replay_recorded(options.runs, pool) if options.runs else []
             for future in checks:
                 future.result()()
