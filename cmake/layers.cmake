@@ -18,12 +18,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/visible_folders.cmake)
 # would stay behind at every unload. For the same reason it has no
 # function-local statics with dynamic initialisers: their thread-safe guards
 # bring that run time back. Only what host/host_interface.h and
-# host/testing_hooks.h mark SIGPLUG_EXPORT is seen from outside.
+# host/testing_hooks.h mark SIGPLUG_EXPORT is seen from outside, as the
+# shared object's version script (plugin/exports.map) keeps the rest inside.
 function(sigplug_plugin_part target)
   target_compile_options(${target} PRIVATE -fno-exceptions)
   target_compile_definitions(${target} PRIVATE SIGPLUG_BUILDING_PLUGIN)
-  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
-                                             VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # The files of FOLDER with the ending given (".cpp", ".h"), below it too but

@@ -7,7 +7,10 @@
 //
 // Each call must return 0 or the code its checks give in their documented
 // order; succeed with a result of the announced shape; change no file but
-// the ones it may write; and leave nothing allocated or open.
+// the ones it may write; and leave nothing allocated or open. The functions
+// are those registered; the model of each is this file's own, by name (the
+// window kinds and sample types it takes from their definitions), and a
+// function it does not know yet is held to what every call keeps.
 #include <sys/stat.h>
 
 #include <algorithm>

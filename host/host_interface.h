@@ -21,7 +21,7 @@
 
 /* What the plug-in exports, as a Windows DLL and as a shared object alike:
  * its entry point and the testing hooks (host/testing_hooks.h), nothing
- * else; everything else in it is built hidden (cmake/layers.cmake). */
+ * else; the shared object keeps everything else inside (plugin/exports.map). */
 #if defined(_WIN32) && defined(SIGPLUG_BUILDING_PLUGIN)
 #define SIGPLUG_EXPORT __declspec(dllexport)
 #elif defined(SIGPLUG_BUILDING_PLUGIN)
