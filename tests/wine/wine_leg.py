@@ -6,8 +6,9 @@
 For every Windows build (32-bit x86 or 64-bit x64, each in a Wine prefix of
 its own kind):
   1. the DLL's interface: what it imports and exports, and its entry point;
-  2. the floating-point environment check, and the locale check in msvcrt's
-     German locale;
+  2. the floating-point environment check, the locale check in msvcrt's
+     German locale, and the check that every form of the transform the
+     processor runs gives the plain form's bits;
   3. the unload check: sigplug.dll loaded, called and freed 200 times with
      no growth in the C run time's heap or in the process's handles;
   4. every program run that the Linux suite recorded (SIGPLUG_RECORD_RUNS),
@@ -423,6 +424,18 @@ class Leg:
         return lambda: self.report.add(wine.machine, "numbers in the C locale's form under msvcrt's German locale", {},
                                        problems)
 
+    def check_fft_forms(self, wine):
+        status, out, err = wine.run([wine.program("fft_forms_check"), os.path.join(wine.build, "sigplug.dll")],
+                                    wine.build)
+        lines = (out + err).decode(errors="replace").splitlines()
+        problems = [] if status == 0 else [f"exit status {status}"] + lines
+
+        def report():
+            self.report.add(wine.machine, "every form of the transform against the plain one", {}, problems)
+            if status == 0:
+                self.report.note(f"transform forms [{wine.machine}]: " + " ".join(lines))
+        return report
+
     def check_unloading(self, wine):
         work = tempfile.mkdtemp(prefix="sigplug-unload-")
         try:
@@ -467,7 +480,7 @@ def main():
             cases = leg.run_function_cases(pool)
             checks = [pool.submit(check, wine) for wine in wines
                       for check in (leg.check_unloading, leg.check_floating_point_environment,
-                                    leg.check_library_locale)]
+                                    leg.check_library_locale, leg.check_fft_forms)]
             recorded = leg.replay_recorded(options.runs, pool) if options.runs else []
             for future in checks:
                 future.result()()
