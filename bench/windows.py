@@ -55,6 +55,7 @@ def main():
                                                                    "rows(Y) ="],
         }
         os.chdir(work)
+        start = {}  # what Wine's start of a process adds, from the sheet that does nothing
         try:
             for program, env in wines.values():
                 subprocess.run(["wineserver", "-p"], env=env, check=False)
@@ -70,7 +71,12 @@ def main():
                 cells = [f"Linux {linux_time:.3f} s"]
                 for bits in wines:
                     wine_time = statistics.median(times[bits])
-                    cells.append(f"{bits} under Wine {wine_time:.3f} s ({wine_time / linux_time:.2f}x)")
+                    cell = f"{bits} under Wine {wine_time:.3f} s ({wine_time / linux_time:.2f}x"
+                    if target is None:
+                        start[bits] = wine_time - linux_time
+                    else:
+                        cell += f", {(wine_time - start[bits]) / linux_time:.2f}x less Wine's start"
+                    cells.append(cell + ")")
                 print(f"{name}: " + ", ".join(cells) + (f" (target <= {target})" if target else ""), flush=True)
         finally:
             for program, env in wines.values():
