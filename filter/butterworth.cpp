@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elementary/elementary.h"
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
 #include "host/error_code.h"
-#include "host/platform_math.h"
 #include "host/result_array.h"
 #include "host/workspace.h"
 
 void butterworthStages(int32_t pass, double cutoff, int32_t stages, std::span<double> numerator,
                        std::span<double> denominator)
 {
-    const double pi = 4.0 * std::atan(1.0);
+    const double pi = 4.0 * elementary::atan(1.0);
     const double a = pass;
     const int64_t n = stages;
     // Pre-warped cutoff; h is t^2 for the low pass and 1 for the high pass,
     // m the sign of b1.
-    const double t = platform::tan(pi * cutoff);
+    const double t = elementary::tan(pi * cutoff);
     const double h = (2.0 - a) * (t * t) + (a - 1.0);
     const double m = 3.0 - 2.0 * a;
     for (int64_t i = 0; i < n; ++i) {
@@ -26,8 +26,8 @@ void butterworthStages(int32_t pass, double cutoff, int32_t stages, std::span<do
         // Prototype pole at angle theta in (pi/2, pi), scaled by t; the
         // bilinear transform maps it to u + jv = (1 + t e^jθ) / (1 - t e^jθ).
         const double theta = pi * static_cast<double>(2 * n + 2 * i + 1) / static_cast<double>(4 * n);
-        const double c = t * std::cos(theta);
-        const double d = t * std::sin(theta);
+        const double c = t * elementary::cos(theta);
+        const double d = t * elementary::sin(theta);
         const double w = (1.0 - c) * (1.0 - c) + d * d;
         const double u = (1.0 - c * c - d * d) / w;
         const double v = 2.0 * d / w;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "elementary/complex_functions.h"
+#include "elementary/elementary.h"
 #include "runner/builtin_support.h"
 #include "runner/sheet_plot.h"
 #include "runner/sheet_reductions.h"
@@ -16,35 +18,38 @@ using Elementwise = Complex (*)(Complex);
 // so that sqrt(4) is exactly 2 and ln(-1) is 0+3.14...i.
 Complex realPart(Complex z) { return {z.real(), 0.0}; }
 Complex imagPart(Complex z) { return {z.imag(), 0.0}; }
-Complex magnitude(Complex z) { return {z.imag() == 0.0 ? std::fabs(z.real()) : std::abs(z), 0.0}; }
+Complex magnitude(Complex z) { return {z.imag() == 0.0 ? std::fabs(z.real()) : elementary::abs(z), 0.0}; }
 
 Complex squareRoot(Complex z)
 {
     if (z.imag() != 0.0)
-        return std::sqrt(z);
+        return elementary::sqrt(z);
     if (z.real() < 0.0)
         return {0.0, std::sqrt(-z.real())};
     return {std::sqrt(z.real()), 0.0};
 }
 
-Complex exponential(Complex z) { return z.imag() == 0.0 ? Complex(std::exp(z.real()), 0.0) : std::exp(z); }
+Complex exponential(Complex z)
+{
+    return z.imag() == 0.0 ? Complex(elementary::exp(z.real()), 0.0) : elementary::exp(z);
+}
 
 Complex logarithm(Complex z)
 {
     if (z.imag() != 0.0)
-        return std::log(z);
+        return elementary::log(z);
     if (z.real() < 0.0)
-        return {std::log(-z.real()), std::numbers::pi};
-    return {std::log(z.real()), 0.0};
+        return {elementary::log(-z.real()), std::numbers::pi};
+    return {elementary::log(z.real()), 0.0};
 }
 
 Complex decimalLogarithm(Complex z)
 {
     if (z.imag() != 0.0)
-        return std::log10(z);
+        return elementary::log10(z);
     if (z.real() < 0.0)
-        return {std::log10(-z.real()), std::numbers::pi / std::numbers::ln10};
-    return {std::log10(z.real()), 0.0};
+        return {elementary::log10(-z.real()), std::numbers::pi / std::numbers::ln10};
+    return {elementary::log10(z.real()), 0.0};
 }
 
 // Decibels of a power: 10 log10.
@@ -66,8 +71,8 @@ double roundedHalfAway(double x)
 // Each part on its own.
 Complex rounded(Complex z) { return {roundedHalfAway(z.real()), roundedHalfAway(z.imag())}; }
 
-Complex sine(Complex z) { return z.imag() == 0.0 ? Complex(std::sin(z.real()), 0.0) : std::sin(z); }
-Complex cosine(Complex z) { return z.imag() == 0.0 ? Complex(std::cos(z.real()), 0.0) : std::cos(z); }
+Complex sine(Complex z) { return z.imag() == 0.0 ? Complex(elementary::sin(z.real()), 0.0) : elementary::sin(z); }
+Complex cosine(Complex z) { return z.imag() == 0.0 ? Complex(elementary::cos(z.real()), 0.0) : elementary::cos(z); }
 
 struct ElementwiseFunction {
     std::string_view name;

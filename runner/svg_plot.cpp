@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "elementary/elementary.h"
+
 namespace {
 
 // The picture and the frame of the plotting area, in pixels.
@@ -38,7 +40,7 @@ std::string number(double v)
 // The power of ten of a positive finite value, bounded for any other.
 int exponentOf(double v)
 {
-    const double e = std::floor(std::log10(v));
+    const double e = std::floor(elementary::log10(v));
     return std::isfinite(e) ? static_cast<int>(std::clamp(e, -400.0, 400.0)) : 0;
 }
 
@@ -118,7 +120,7 @@ public:
     {
         if (!std::isfinite(x) || !std::isfinite(y) || (logX_ && !(x > 0)) || (logY_ && !(y > 0)))
             return false;
-        at = {(logX_ ? std::log10(x) : x) / 2, (logY_ ? std::log10(y) : y) / 2};
+        at = {(logX_ ? elementary::log10(x) : x) / 2, (logY_ ? elementary::log10(y) : y) / 2};
         return true;
     }
     bool inside(const Point& p) const
@@ -478,7 +480,7 @@ AxisTicks roundTicks(double lo, double hi, int aim)
     const double raw = std::isfinite(span) ? span / aim : (hi / 2 - lo / 2) / aim * 2;
     if (!(raw >= DBL_MIN) || !std::isfinite(raw))
         return ticks;
-    const double magnitude = std::pow(10.0, exponentOf(raw));
+    const double magnitude = elementary::exp10(exponentOf(raw));
     const double f = raw / magnitude;
     double step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * magnitude;
     if (!std::isfinite(step))
@@ -493,7 +495,7 @@ AxisTicks roundTicks(double lo, double hi, int aim)
     return ticks;
 }
 
-double Axis::tickAt(int k) const { return log && !ticks.decades ? std::log10(ticks.at(k)) : ticks.at(k); }
+double Axis::tickAt(int k) const { return log && !ticks.decades ? elementary::log10(ticks.at(k)) : ticks.at(k); }
 
 Axis axisOver(double lo, double hi, bool log, int aim)
 {
@@ -504,8 +506,8 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         hi = log ? 10 : 1;
     }
     if (log) {
-        lo = std::log10(lo);
-        hi = std::log10(hi);
+        lo = elementary::log10(lo);
+        hi = elementary::log10(hi);
     }
     // A span too small to divide at this magnitude is widened: a value
     // alone by a tenth of it (a decade on a log axis), or by one if it is 0.
@@ -514,8 +516,8 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         const double middle = lo / 2 + hi / 2;
         const double alone = log ? 1.0 : lo != 0 ? std::fabs(lo) * 0.1 : 1.0;
         const double half = std::max(lo == hi ? alone : 0.0, least);
-        const double bottom = log ? std::log10(DBL_TRUE_MIN) : -DBL_MAX,
-                     top = log ? std::log10(DBL_MAX) : DBL_MAX;
+        const double bottom = log ? elementary::log10(DBL_TRUE_MIN) : -DBL_MAX,
+                     top = log ? elementary::log10(DBL_MAX) : DBL_MAX;
         lo = std::max(middle - half, bottom);
         hi = std::min(middle + half, top);
     }
@@ -537,7 +539,7 @@ Axis axisOver(double lo, double hi, bool log, int aim)
         return axis;
     }
     axis.ticks =
-        roundTicks(std::max(std::pow(10.0, lo), DBL_TRUE_MIN), std::min(std::pow(10.0, hi), DBL_MAX), aim);
+        roundTicks(std::max(elementary::exp10(lo), DBL_TRUE_MIN), std::min(elementary::exp10(hi), DBL_MAX), aim);
     if (axis.ticks.count < 2) {
         // Values too close for the doubles to tell apart: round exponents.
         axis.ticks = roundTicks(lo, hi, aim);
@@ -562,7 +564,7 @@ std::string tickLabel(const Axis& axis, int k)
         };
         const int e = exponent(k);
         if (exponent(0) >= -4 && exponent(ticks.count - 1) <= 5)
-            std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -e), std::pow(10.0, e));
+            std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -e), elementary::exp10(e));
         else
             std::snprintf(buffer, sizeof buffer, "1e%+03d", e);
         return buffer;

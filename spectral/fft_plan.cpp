@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elementary/elementary.h"
+
 bool appendFactor(FftPlan& plan, int32_t factor)
 {
     if (plan.factorCount + 1 >= fftFactorCapacity)
@@ -30,9 +32,9 @@ bool divideOut(FftPlan& plan, int32_t& rest)
 // with pi = 4 atan(1) and 2 pi formed as pi + pi.
 UnitRoot rootOfUnity(int64_t count)
 {
-    const double pi = 4.0 * std::atan(1.0);
+    const double pi = 4.0 * elementary::atan(1.0);
     const double angle = (pi + pi) / static_cast<double>(count);
-    return {std::cos(angle), -std::sin(angle)};
+    return {elementary::cos(angle), -elementary::sin(angle)};
 }
 
 // Step and root of every pass. Internal to planFft: i686 mingw GCC 12 at -O2

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "elementary/elementary.h"
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
 #include "host/result_array.h"
@@ -16,7 +17,7 @@ double cosineSum(std::span<const double> a, double x)
 {
     double w = a[0];
     for (std::size_t k = 1; k < a.size(); ++k) {
-        const double term = a[k] * std::cos(static_cast<double>(k) * x);
+        const double term = a[k] * elementary::cos(static_cast<double>(k) * x);
         w = k % 2 == 1 ? w - term : w + term;
     }
     return w;
@@ -76,7 +77,7 @@ ErrorCode fillWindow(int32_t kind, std::span<double> window)
             window[i] = 1.0 - 2.0 * static_cast<double>(std::llabs(i - h)) / static_cast<double>(n);
     } else {
         // delta = 2 pi / n, with 2 pi as 8 atan(1) and the division carried wide.
-        const long double delta = static_cast<long double>(8.0 * std::atan(1.0)) / n;
+        const long double delta = static_cast<long double>(8.0 * elementary::atan(1.0)) / n;
         for (const auto& sum : cosineSumWindows)
             if (sum.kind == kind)
                 fillCosineSum(window, delta, sum.coefficients, sum.angle);

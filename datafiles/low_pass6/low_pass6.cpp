@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "host/platform_math.h"
+#include "elementary/elementary.h"
 
 void lowPass6Coefficients(double fc, std::span<double, 7> b, std::span<double, 7> c)
 {
-    const double pi = 4.0 * std::atan(1.0);
-    const double t = platform::tan(pi * fc);
+    const double pi = 4.0 * elementary::atan(1.0);
+    const double t = elementary::tan(pi * fc);
     const double t2 = t * t;
     const double t6 = t * t * t * t * t * t;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/platform_math.h"
+#include "elementary/elementary.h"
 
 bool computeCoefficients(const DesignOptions& options, const PoleZeroSet& zPlane, CoefficientState& state)
 {
@@ -42,7 +42,7 @@ void fillDesignResult(const DesignOptions& options, const CoefficientState& stat
         g = state.gainAtCentre;
     else if (flags & BandStopFlag)
         g = cxSqrt(cxMul(state.gainAtDc, state.gainAtNyquist));
-    result.gain = platform::hypot(g.im, g.re);
+    result.gain = elementary::hypot(g.im, g.re);
     result.xCount = state.zeroCount + 1;
     for (int32_t i = 0; i <= state.zeroCount; ++i)
         result.xCoefficients[i] = state.xCoefficients[i];

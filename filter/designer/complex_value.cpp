@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/platform_math.h"
+#include "elementary/elementary.h"
 
 ComplexValue makeComplex(double re, double im) { return {re, im}; }
 
@@ -24,11 +24,11 @@ ComplexValue cxDiv(ComplexValue a, ComplexValue b)
 
 ComplexValue cxConj(ComplexValue z) { return {z.re, -z.im}; }
 
-ComplexValue unitPhasor(double t) { return {std::cos(t), std::sin(t)}; }
+ComplexValue unitPhasor(double t) { return {elementary::cos(t), elementary::sin(t)}; }
 
 ComplexValue cxExp(ComplexValue z)
 {
-    const double e = std::exp(z.re);
+    const double e = elementary::exp(z.re);
     const ComplexValue p = unitPhasor(z.im);
     return {e * p.re, e * p.im};
 }
@@ -37,7 +37,7 @@ double sqrtOrZero(double x) { return x >= 0.0 ? std::sqrt(x) : 0.0; }
 
 ComplexValue cxSqrt(ComplexValue z)
 {
-    const double r = platform::hypot(z.re, z.im);
+    const double r = elementary::hypot(z.re, z.im);
     // Rounding can make either argument a tiny negative number.
     double im = sqrtOrZero((r - z.re) * 0.5);
     const double re = sqrtOrZero((z.re + r) * 0.5);
@@ -46,7 +46,7 @@ ComplexValue cxSqrt(ComplexValue z)
     return {re, im};
 }
 
-double cxMagnitude(ComplexValue z) { return platform::hypot(z.re, z.im); }
+double cxMagnitude(ComplexValue z) { return elementary::hypot(z.re, z.im); }
 
 ComplexValue polyAt(std::span<const ComplexValue> c, int32_t degree, ComplexValue z)
 {

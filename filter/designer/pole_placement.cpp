@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/platform_math.h"
+#include "elementary/elementary.h"
 
 const ComplexValue besselPoleTable[besselPoleCount] = {
     {-1.0, 0.0},
@@ -106,17 +106,17 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
         }
         // The circle is squeezed onto the ellipse with semi-axes sinh y and
         // cosh y, y = asinh(1/eps) / n.
-        const double rip = std::pow(10.0, -0.1 * options.rippleDb);
+        const double rip = elementary::exp10(-0.1 * options.rippleDb);
         const double eps = std::sqrt(rip - 1.0);
         const double x = 1.0 / eps;
-        const double y = std::log(x + std::sqrt(x * x + 1.0)) / n;
+        const double y = elementary::log(x + std::sqrt(x * x + 1.0)) / n;
         if (!(y > 0.0)) {
             std::fprintf(stderr, "vorkel: bug: Chebyshev y=%g; must be .gt. 0.0\n", y);
             return false;
         }
         for (int32_t i = 0; i < set.poleCount; ++i) {
-            set.poles[i].re = set.poles[i].re * platform::sinh(y);
-            set.poles[i].im = set.poles[i].im * platform::cosh(y);
+            set.poles[i].re = set.poles[i].re * elementary::sinh(y);
+            set.poles[i].im = set.poles[i].im * elementary::cosh(y);
         }
     }
     return true;
@@ -130,8 +130,8 @@ bool transformBand(const DesignOptions& options, SPlaneState& state)
         state.prewarpedAlpha2 = options.alpha2;
     } else {
         // The bilinear transform compresses frequency as tan: pre-compensate.
-        state.prewarpedAlpha1 = platform::tan(pi * options.alpha1) * 0.3183098861837907;
-        state.prewarpedAlpha2 = platform::tan(pi * options.alpha2) * 0.3183098861837907;
+        state.prewarpedAlpha1 = elementary::tan(pi * options.alpha1) * 0.3183098861837907;
+        state.prewarpedAlpha2 = elementary::tan(pi * options.alpha2) * 0.3183098861837907;
     }
     const double omega1 = twoPi * state.prewarpedAlpha1;
     const double omega2 = twoPi * state.prewarpedAlpha2;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "elementary/elementary.h"
+
 namespace {
 
 constexpr int searchIterationLimit = 50;
@@ -11,8 +13,8 @@ constexpr int searchIterationLimit = 50;
 void setPolePair(PoleZeroSet& set, double radius, double angle)
 {
     set.poleCount = 0;
-    appendPole(set, {radius * std::cos(angle), radius * std::sin(angle)});
-    appendPole(set, {radius * std::cos(angle), -(radius * std::sin(angle))});
+    appendPole(set, {radius * elementary::cos(angle), radius * elementary::sin(angle)});
+    appendPole(set, {radius * elementary::cos(angle), -(radius * elementary::sin(angle))});
 }
 
 bool failResonator()
@@ -30,7 +32,7 @@ ResonatorGeometry resonatorGeometry(const DesignOptions& options)
 {
     const double theta = twoPi * options.alpha1;
     const double q = options.resonatorQ;
-    return {theta, std::exp(-(theta / (q + q)))};
+    return {theta, elementary::exp(-(theta / (q + q)))};
 }
 
 // Bisection on the pole angle phi within [lo, hi] until the phase of the
@@ -128,8 +130,8 @@ bool notchResonator(const DesignOptions& options, PoleZeroSet& zPlane)
     const ResonatorGeometry shape = resonatorGeometry(options);
     setPolePair(zPlane, shape.radius, shape.theta);
     zPlane.zeroCount = 0;
-    appendZero(zPlane, {std::cos(shape.theta), std::sin(shape.theta)});
-    appendZero(zPlane, {std::cos(shape.theta), -std::sin(shape.theta)});
+    appendZero(zPlane, {elementary::cos(shape.theta), elementary::sin(shape.theta)});
+    appendZero(zPlane, {elementary::cos(shape.theta), -elementary::sin(shape.theta)});
     return true;
 }
 
@@ -145,8 +147,8 @@ bool allpassResonator(const DesignOptions& options, PoleZeroSet& zPlane)
     return searchPoleAngle(shape.theta, lo, hi, zPlane, top, true, [&](double phi) {
         setPolePair(zPlane, shape.radius, phi);
         zPlane.zeroCount = 0;
-        appendZero(zPlane, {std::cos(phi) * inverse, std::sin(phi) * inverse});
-        appendZero(zPlane, {std::cos(phi) * inverse, -(std::sin(phi) * inverse)});
+        appendZero(zPlane, {elementary::cos(phi) * inverse, elementary::sin(phi) * inverse});
+        appendZero(zPlane, {elementary::cos(phi) * inverse, -(elementary::sin(phi) * inverse)});
         return polyFromRoots({zPlane.zeros, 2}, top);
     });
 }
@@ -158,8 +160,8 @@ bool appendExtraZero(const DesignOptions& options, PoleZeroSet& zPlane)
         return false;
     }
     const double thetaZ = twoPi * options.alphaZ;
-    appendZero(zPlane, {std::cos(thetaZ), std::sin(thetaZ)});
-    appendZero(zPlane, {std::cos(thetaZ), -std::sin(thetaZ)});
+    appendZero(zPlane, {elementary::cos(thetaZ), elementary::sin(thetaZ)});
+    appendZero(zPlane, {elementary::cos(thetaZ), -elementary::sin(thetaZ)});
     while (zPlane.poleCount < zPlane.zeroCount)
         if (!appendPole(zPlane, {0.0, 0.0}))
             return false;

@@ -2,9 +2,11 @@
 // bits: the five estimators with every window over a sweep of segment
 // lengths (single transforms and batches, full and short), each run in
 // every form the plug-in offers (sigplugUseFftForm) and compared byte for
-// byte with the plain one. A plain program, so that the Windows builds run
-// it under Wine, where the wide forms are compiled by another compiler for
-// another calling convention.
+// byte with the plain one. The last line is a hash of the plain form's
+// results, the same on every system. A plain program, so that the Windows
+// builds run it under Wine, where the wide forms are compiled by another
+// compiler for another calling convention, and their hash is held against
+// Linux's.
 //   fft_forms_check [PLUGIN]
 // Exits 0 when every form agrees, 1 with the differences, 2 when a call
 // cannot be made.
@@ -159,5 +161,16 @@ int main(int argc, char** argv)
     useForm(0);
     std::printf("transform forms %s: %zu results each, %s\n", checked.c_str(), plain.size(),
                 differences == 0 ? "the same bits" : "DIFFERENT bits");
+    // FNV-1a over every result's code and bytes.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const Case& c : plain) {
+        unsigned char code[sizeof c.code];
+        std::memcpy(code, &c.code, sizeof code);
+        for (unsigned char b : code)
+            hash = (hash ^ b) * 0x100000001b3ull;
+        for (unsigned char b : c.bits)
+            hash = (hash ^ b) * 0x100000001b3ull;
+    }
+    std::printf("results of the plain form: FNV-1a %016llx\n", static_cast<unsigned long long>(hash));
     return differences == 0 ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "elementary/elementary.h"
+
 namespace {
 
 std::string factorText(const FftPlan& plan)
@@ -82,15 +84,15 @@ TEST(FftPlan, UnitRootsOfEveryPass)
     FftPlan plan;
     ASSERT_TRUE(planFft(plan, 7 * 3 * 8));
     ASSERT_EQ(factorText(plan), "7, 3, 8");
-    const double pi = 4.0 * std::atan(1.0);
+    const double pi = 4.0 * elementary::atan(1.0);
     EXPECT_EQ(plan.step[1].re, 1.0);
     EXPECT_EQ(plan.step[1].im, 0.0);
-    EXPECT_EQ(plan.step[2].re, std::cos((pi + pi) / 21));
-    EXPECT_EQ(plan.step[2].im, -std::sin((pi + pi) / 21));
-    EXPECT_EQ(plan.step[3].re, std::cos((pi + pi) / 168));
-    EXPECT_EQ(plan.step[3].im, -std::sin((pi + pi) / 168));
-    EXPECT_EQ(plan.root[1].re, std::cos((pi + pi) / 7));
-    EXPECT_EQ(plan.root[1].im, -std::sin((pi + pi) / 7));
+    EXPECT_EQ(plan.step[2].re, elementary::cos((pi + pi) / 21));
+    EXPECT_EQ(plan.step[2].im, -elementary::sin((pi + pi) / 21));
+    EXPECT_EQ(plan.step[3].re, elementary::cos((pi + pi) / 168));
+    EXPECT_EQ(plan.step[3].im, -elementary::sin((pi + pi) / 168));
+    EXPECT_EQ(plan.root[1].re, elementary::cos((pi + pi) / 7));
+    EXPECT_EQ(plan.root[1].im, -elementary::sin((pi + pi) / 7));
     // The dedicated radices read no root table.
     EXPECT_EQ(plan.root[2].re, 1.0);
     EXPECT_EQ(plan.root[3].im, 0.0);

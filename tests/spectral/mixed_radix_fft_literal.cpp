@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elementary/elementary.h"
+
 namespace {
 
 // Complex values and the four operations the method uses, each written out
@@ -153,7 +155,7 @@ std::vector<Complex> rootTable(int64_t r)
     if (r == 1)
         return trig;
     const double theta = (pi + pi) / static_cast<double>(r);
-    const Complex rotation = {std::cos(theta), -std::sin(theta)};
+    const Complex rotation = {elementary::cos(theta), -elementary::sin(theta)};
     trig[1] = rotation;
     for (int64_t j = 2; j <= r - 1; ++j)
         trig[j] = mul(trig[j - 1], rotation);
@@ -176,7 +178,7 @@ void butterfly(std::vector<Complex>& z, const std::vector<Complex>& trig)
 void pass(std::vector<Complex>& y, int64_t P, int64_t r, int64_t R, const std::vector<Complex>& trig)
 {
     const double omega = (pi + pi) / static_cast<double>(P * r);
-    const Complex step = {std::cos(omega), -std::sin(omega)};
+    const Complex step = {elementary::cos(omega), -elementary::sin(omega)};
     Complex t = {1.0, 0.0};
     std::vector<Complex> twiddle(r);
     for (int64_t d = 0; d <= P - 1; ++d) {
@@ -241,7 +243,7 @@ void literalFft(const std::vector<double>& xRe, const std::vector<double>& xIm, 
                 std::vector<double>& yIm)
 {
     const int64_t n = static_cast<int64_t>(xRe.size());
-    pi = 4.0 * std::atan(1.0);
+    pi = 4.0 * elementary::atan(1.0);
 
     // f, P and R from index 1 (R also at 0).
     const std::vector<int64_t> found = literalFactors(n);

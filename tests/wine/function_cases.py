@@ -10,7 +10,7 @@ import os
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
-from compare import TEXT, expect, numbers
+from compare import TEXT, expect
 
 
 @dataclass
@@ -133,14 +133,10 @@ for label, call in [("WriteFor format too long", 'WriteFor("a.txt", 0, [1], str2
 # ---- windows and spectra
 add("Window: every kind, even and odd", *[f"Window({k}, {n}) =" for k in range(7) for n in (8, 9)],
 )
-# cos and sin come from the static run time's x87 code on Windows and from
-# glibc on Linux; they differ by an ulp for a few arguments in a thousand:
-# here 2 of the 4096 Hanning values, and the FFT's roots of the prime 13.
-LIBM = dict(stdout=numbers(1e-14), why="the windows' cos and the FFT's roots of odd primes come from each "
-            "system's mathematical library, which differ by an ulp for about one argument in a thousand")
-add("Window and PSD with arguments where the systems' cos differ", "Window(1, 4096) =", SIG,
-    "PSD(X, 1, 1, 4096, 1) =", "PSD(X, 1, 1, 195, 0) =", "Coherence(X, X * 2, 1, 117, 2) =", setup=signal_file(),
-    rules=LIBM)
+# Where the systems' own cos once differed in the last bit: 2 of the 4096
+# Hanning values, and the FFT's roots of the prime 13.
+add("Window and PSD with arguments where the systems' cos differed", "Window(1, 4096) =", SIG,
+    "PSD(X, 1, 1, 4096, 1) =", "PSD(X, 1, 1, 195, 0) =", "Coherence(X, X * 2, 1, 117, 2) =", setup=signal_file())
 add("Window error: no such window", "Window(7, 8) =")
 add("Window error: no points", "Window(1, 0) =")
 add("PowerSpectrum and PSD of two tones", SIG, "PowerSpectrum(X, 15, 512, 1) =", "PSD(X, 1000, 7, 1000, 4) =",

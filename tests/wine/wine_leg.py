@@ -424,16 +424,40 @@ class Leg:
         return lambda: self.report.add(wine.machine, "numbers in the C locale's form under msvcrt's German locale", {},
                                        problems)
 
+    def check_elementary_bits(self, wine):
+        """The elementary functions' result bits, hashed per function, as on Linux."""
+        work = tempfile.mkdtemp(prefix="sigplug-elementary-")
+        try:
+            _, linux, _ = run_captured([os.path.join(self.linux, "bin", "elementary_digest")], work, None, work)
+            status, out, err = wine.run([wine.program("elementary_digest")], work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        expected, got = linux.decode().splitlines(), out.decode(errors="replace").replace("\r\n", "\n").splitlines()
+        problems = [] if status == 0 else [f"exit status {status}"] + err.decode(errors="replace").splitlines()
+        if len(got) != len(expected):
+            problems.append(f"{len(got)} functions where Linux has {len(expected)}")
+        problems += [f"{w} where Linux has {x}" for x, w in zip(expected, got) if x != w]
+        return lambda: self.report.add(wine.machine, "elementary functions' bits, 200000 arguments each", {},
+                                       problems)
+
     def check_fft_forms(self, wine):
+        """Every form of the transform the processor runs gives the plain form's bits, and those are Linux's."""
+        linux_status, linux, _ = run_captured([os.path.join(self.linux, "bin", "fft_forms_check"),
+                                               os.path.join(self.linux, "lib", "libsigplug.so")], wine.build, None,
+                                              wine.capture)
         status, out, err = wine.run([wine.program("fft_forms_check"), os.path.join(wine.build, "sigplug.dll")],
                                     wine.build)
-        lines = (out + err).decode(errors="replace").splitlines()
+        lines = (out + err).decode(errors="replace").replace("\r\n", "\n").splitlines()
         problems = [] if status == 0 else [f"exit status {status}"] + lines
+        expected = linux.decode(errors="replace").splitlines()[-1:] if linux_status == 0 else ["(Linux failed)"]
+        if status == 0 and lines[-1:] != expected:
+            problems.append(f"{' '.join(lines[-1:])} where Linux has {' '.join(expected)}")
 
         def report():
-            self.report.add(wine.machine, "every form of the transform against the plain one", {}, problems)
+            self.report.add(wine.machine, "every form of the transform against the plain one, and Linux's bits", {},
+                            problems)
             if status == 0:
-                self.report.note(f"transform forms [{wine.machine}]: " + " ".join(lines))
+                self.report.note(f"transform forms [{wine.machine}]: " + " ".join(lines[:-1]))
         return report
 
     def check_unloading(self, wine):
@@ -480,7 +504,8 @@ def main():
             cases = leg.run_function_cases(pool)
             checks = [pool.submit(check, wine) for wine in wines
                       for check in (leg.check_unloading, leg.check_floating_point_environment,
-                                    leg.check_library_locale, leg.check_fft_forms)]
+                                    leg.check_library_locale, leg.check_elementary_bits,
+                                    leg.check_fft_forms)]
             recorded = leg.replay_recorded(options.runs, pool) if options.runs else []
             for future in checks:
                 future.result()()

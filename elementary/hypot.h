@@ -1,0 +1,19 @@
+// hypot: the paths that the tests reach one by one.
+#pragma once
+
+#include "elementary/double_double.h"
+
+namespace elementary::detail {
+
+constexpr double hypotFastBound = 0x1p-100;
+// sqrt(x^2 + y^2) / 2^k as hi + lo, for finite x, y with 0 < |y| <= |x|,
+// |y| >= 2^-60 |x|.
+struct ScaledHypot {
+    DoubleDouble v;
+    int k;
+};
+ScaledHypot hypotFast(double x, double y);
+// The same by exact comparisons of squares: every such x, y.
+double hypotExact(double x, double y);
+
+} // namespace elementary::detail
