@@ -447,8 +447,8 @@ class Leg:
                                               wine.capture)
         status, out, err = wine.run([wine.program("fft_forms_check"), os.path.join(wine.build, "sigplug.dll")],
                                     wine.build)
-        lines = (out + err).decode(errors="replace").replace("\r\n", "\n").splitlines()
-        problems = [] if status == 0 else [f"exit status {status}"] + lines
+        lines = out.decode(errors="replace").replace("\r\n", "\n").splitlines()
+        problems = [] if status == 0 else [f"exit status {status}"] + lines + err.decode(errors="replace").splitlines()
         expected = linux.decode(errors="replace").splitlines()[-1:] if linux_status == 0 else ["(Linux failed)"]
         if status == 0 and lines[-1:] != expected:
             problems.append(f"{' '.join(lines[-1:])} where Linux has {' '.join(expected)}")
