@@ -7,8 +7,9 @@ For every Windows build (32-bit x86 or 64-bit x64, each in a Wine prefix of
 its own kind):
   1. the DLL's interface: what it imports and exports, and its entry point;
   2. the floating-point environment check, the locale check in msvcrt's
-     German locale, and the check that every form of the transform the
-     processor runs gives the plain form's bits;
+     German locale, the elementary functions' bits against Linux's, and the
+     check that every form of the transform the processor runs gives the
+     plain form's bits, and those Linux's;
   3. the unload check: sigplug.dll loaded, called and freed 200 times with
      no growth in the C run time's heap or in the process's handles;
   4. every program run that the Linux suite recorded (SIGPLUG_RECORD_RUNS),
