@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/sheet_parser.h"
+#include "runner/language/sheet_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

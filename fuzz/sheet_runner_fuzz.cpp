@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "runner/sheet_plot.h"
+#include "runner/display/sheet_plot.h"
 #include "runner/sheet_runner.h"
 #include "standin_host/standin_host.h"
 

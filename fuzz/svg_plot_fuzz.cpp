@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/svg_plot.h"
+#include "runner/display/svg_plot.h"
 
 namespace {
 

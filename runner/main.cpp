@@ -11,12 +11,12 @@
 #include <io.h>
 #endif
 
-#include "runner/builtin_help.h"
-#include "runner/plugin_loader.h"
+#include "runner/host_side/plugin_loader.h"
+#include "runner/host_side/registered_call.h"
+#include "runner/host_side/terminal.h"
+#include "runner/language/builtin_help.h"
 #include "runner/prompt.h"
-#include "runner/registered_call.h"
 #include "runner/sheet_sources.h"
-#include "runner/terminal.h"
 #include "standin_host/standin_host.h"
 
 namespace {

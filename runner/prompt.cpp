@@ -4,11 +4,11 @@
 #include <iostream>
 #include <vector>
 
-#include "runner/builtin_help.h"
-#include "runner/interruption.h"
-#include "runner/sheet_builtins.h"
+#include "runner/host_side/terminal.h"
+#include "runner/language/builtin_help.h"
+#include "runner/language/interruption.h"
+#include "runner/language/sheet_builtins.h"
 #include "runner/sheet_runner.h"
-#include "runner/terminal.h"
 #include "standin_host/standin_host.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <ostream>
 #include <string>
 
-#include "runner/diagnostic.h"
-#include "runner/interruption.h"
-#include "runner/sheet_parser.h"
-#include "runner/value_display.h"
+#include "runner/display/sheet_plot.h"
+#include "runner/display/value_display.h"
+#include "runner/host_side/registered_call.h"
+#include "runner/language/diagnostic.h"
+#include "runner/language/interruption.h"
+#include "runner/language/sheet_parser.h"
 
 namespace {
 
@@ -18,6 +20,11 @@ bool asksInFull(const Expression& expression)
 }
 
 } // namespace
+
+SheetRunner::SheetRunner(std::ostream& out, std::ostream& err, Mode mode)
+    : out_(out), err_(err), mode_(mode), evaluator_({checkArgumentCount, callRegistered, plotToFile})
+{
+}
 
 // False when an interrupt stopped the display.
 bool SheetRunner::show(const Statement& statement, const Value& shown)

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "runner/sheet_evaluator.h"
+#include "runner/language/sheet_evaluator.h"
 
 class SheetRunner {
 public:
@@ -17,10 +17,9 @@ public:
     // a bare expression only evaluates.
     enum class Mode { Sheet, Prompt };
 
-    SheetRunner(std::ostream& out, std::ostream& err, Mode mode = Mode::Sheet)
-        : out_(out), err_(err), mode_(mode)
-    {
-    }
+    // Registered functions are called through the host side, plot drawn
+    // by the display.
+    SheetRunner(std::ostream& out, std::ostream& err, Mode mode = Mode::Sheet);
 
     // The exit status of the text: 0 when every statement ran, 1 when a
     // user function returned an error code, 2 for any other error, and

@@ -12,7 +12,6 @@
 #include "host/file.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <sys/resource.h>
@@ -409,22 +408,19 @@ TEST_F(DecimateFunction, MatchesTheModelForEveryBlockSize)
     }
 }
 
-// Through the sheet runner: the result displays as the number of frames,
-// an error as its registered message.
-TEST(DecimateSheet, ResultAndErrorThroughTheRunner)
+// By name, as a host calls it: the result is the number of frames, an
+// error has its registered message.
+TEST_F(DecimateFunction, ResultAndErrorThroughTheEntry)
 {
-    TempDir place;
-    writeFileBytes(place.file("sig.raw"), samplesToBytes(std::vector<int16_t>(60, 1000)));
-    const std::string call = "Decimate(\"" + place.file("sig.raw") + "\", 2, 1)";
-    const ProgramOutput run = runSigplug({"-e", call + " ="});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, call + " = 20\n");
-    EXPECT_EQ(readFileBytes(place.file("sigdec.bin")).size(), 40u);
+    writeFileBytes(dir.file("sig.raw"), samplesToBytes(std::vector<int16_t>(60, 1000)));
+    const Called run = callByName("Decimate", {dir.file("sig.raw"), 2, 1});
+    EXPECT_EQ(run.code, Success) << run.message;
+    EXPECT_EQ(run.scalar.real, 20.0);
+    EXPECT_EQ(run.scalar.imag, 0.0);
+    EXPECT_EQ(readFileBytes(dir.file("sigdec.bin")).size(), 40u);
 
-    const std::string refusedCall = "Decimate(\"" + place.file("sig.raw") + "\", 0.9, 1) =";
-    const ProgramOutput refused = runSigplug({"-e", refusedCall});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "-e:1:1: Decimate: D and C must be >1: D = 0; D must be at least 1 (points skipped "
-                           "per sample)\n" +
-                               refusedCall + "\n^\n");
+    const Called refused = callByName("Decimate", {dir.file("sig.raw"), 0.9, 1});
+    EXPECT_NE(refused.code, Success);
+    EXPECT_EQ(refused.message,
+              "Decimate: D and C must be >1: D = 0; D must be at least 1 (points skipped per sample)");
 }

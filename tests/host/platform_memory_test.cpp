@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "host/error_code.h"
 #include "host/platform_memory.h"
 #include "host/working_memory.h"
-#include "runner/sheet_runner.h"
 #include "tests/support/address_space_limit.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/temp_dir.h"
@@ -20,35 +19,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-extern "C" int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
-
 namespace {
 
 constexpr uint64_t mebibyte = uint64_t{1} << 20;
 // Room enough for the test's own needs and the granted blocks below.
 constexpr uint64_t room = 256 * mebibyte;
 
-class MemoryRefusal : public PluginTest {
-protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        ASSERT_EQ(libraryEntryPoint(nullptr, 1, nullptr), 1);
-    }
-
-    struct Outcome {
-        int status;
-        std::string err;
-    };
-
-    static Outcome run(const std::string& text)
-    {
-        std::ostringstream out, err;
-        SheetRunner runner(out, err);
-        const int status = runner.run("-e", text);
-        return {status, err.str()};
-    }
-};
+class MemoryRefusal : public PluginTest {};
 
 TEST_F(MemoryRefusal, TheAvailableMemoryFollowsTheLimitAndTheMachine)
 {
@@ -63,32 +40,36 @@ TEST_F(MemoryRefusal, RequestsBeyondALoweredLimitGiveInsufficientMemory)
 {
     TempDir dir;
     writeFileBytes(dir.file("sig.raw"), std::vector<unsigned char>(64, 1));
-    const std::string file = '"' + dir.file("sig.raw") + '"';
+    const std::string file = dir.file("sig.raw");
+    const HostArray three = HostArray::column({1, 2, 3});
     const AddressSpaceLimit limit(room);
     ASSERT_TRUE(limit.applied());
 
     const struct {
         const char* what;
-        std::string call;
+        const char* name;
+        std::vector<Argument> arguments;
     } refused[] = {
-        {"working block beyond the limit", "Window(1, 1e8)"},
-        {"the longest window, 16 GiB twice", "Window(1, 1/0)"},
-        {"working block within, result beyond", "Window(1, 2e7)"},
-        {"result beyond", "ReadBin(" + file + ", 0, 1e8, 1, 4)"},
-        {"complex result of 16 GiB", "ReadBin(" + file + ", 0, 1073741823, 1, 6)"},
-        {"channel state beyond", "Decimate(" + file + ", 1, 1e8)"},
-        {"resampled result beyond", "Resample([1; 2; 3], 0, 1, 1e-8)"},
-        {"stages beyond", "Butterworth([1; 2; 3], 1e8, 0.1, 1)"},
+        {"working block beyond the limit", "Window", {1, 1e8}},
+        {"the longest window, 16 GiB twice", "Window", {1, std::numeric_limits<double>::infinity()}},
+        {"working block within, result beyond", "Window", {1, 2e7}},
+        {"result beyond", "ReadBin", {file, 0, 1e8, 1, 4}},
+        {"complex result of 16 GiB", "ReadBin", {file, 0, 1073741823, 1, 6}},
+        {"channel state beyond", "Decimate", {file, 1, 1e8}},
+        {"resampled result beyond", "Resample", {three, 0, 1, 1e-8}},
+        {"stages beyond", "Butterworth", {three, 1e8, 0.1, 1}},
     };
     for (const auto& c : refused) {
-        const Outcome o = run("R := " + c.call);
-        EXPECT_EQ(o.status, 1) << c.what;
-        EXPECT_NE(o.err.find(": insufficient memory\n"), std::string::npos) << c.what << ": " << o.err;
+        const Called o = callByName(c.name, c.arguments);
+        EXPECT_EQ(o.code, InsufficientMemory) << c.what;
+        // The registered message, whatever the plug-in adds about the block.
+        EXPECT_TRUE(o.message.starts_with(std::string(c.name) + ": insufficient memory"))
+            << c.what << ": " << o.message;
         EXPECT_EQ(sigplugLiveAllocations(), 0) << c.what;
     }
     // What fits is granted, working block and result together.
-    const Outcome granted = run("W := Window(1, 4e6)\nrows(W) =");
-    EXPECT_EQ(granted.status, 0) << granted.err;
+    const Called granted = callByName("Window", {1, 4e6});
+    EXPECT_EQ(granted.code, Success) << granted.message;
 }
 
 TEST_F(MemoryRefusal, RequestsBeyondTheMachinesMemoryAreRefusedAtOnce)

@@ -84,7 +84,7 @@ TEST(Demo, DoesTheWholeJobInItsOwnFolder)
     // Both pictures are well-formed SVG with two lines and their legend.
     for (const char* picture : {"psd.svg", "response.svg"}) {
         const ProgramOutput read =
-            runProgram({SIGPLUG_PYTHON, SIGPLUG_TEST_SOURCE_DIR "/runner/svg_summary.py", dir.file(picture)});
+            runProgram({SIGPLUG_PYTHON, SIGPLUG_TEST_SOURCE_DIR "/runner/display/svg_summary.py", dir.file(picture)});
         EXPECT_EQ(read.exitCode, 0) << picture << ": " << read.err;
         std::istringstream lines(read.out);
         int paths = 0;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/function_table.h"
-#include "runner/sheet_builtins.h"
+#include "runner/language/sheet_builtins.h"
 #include "spectral/window.h"
 #include "tests/datafiles/wave_bytes.h"
 #include "tests/support/plugin_test.h"

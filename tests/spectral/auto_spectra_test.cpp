@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "tests/spectral/spectrum_calls.h"
-#include "tests/support/run_program.h"
 
 namespace {
 
@@ -137,18 +136,26 @@ TEST_F(AutoSpectra, OverlapOfTheSegments)
     }
 }
 
-// Through the sheet runner: the registered rows call the estimators, and an
-// error code reaches the user as its message.
-TEST(SpectraThroughTheRunner, PsdOfAConstantAndTheMessageOfACode)
-{
-    const ProgramOutput ok = runSigplug({"-e", "PSD([1; 1; 1; 1], 2, 1, 4, 0) =", "-e", "Overlap(1000, 4, 400) ="});
-    EXPECT_EQ(ok.out, "PSD([1; 1; 1; 1], 2, 1, 4, 0) =\n4\n0\n0\n0\nOverlap(1000, 4, 400) = 0.5\n");
-    EXPECT_EQ(ok.err, "");
-    EXPECT_EQ(ok.exitCode, 0);
+class SpectraThroughTheEntry : public PluginTest {};
 
-    const ProgramOutput refused = runSigplug({"-e", "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) ="});
-    EXPECT_EQ(refused.err,
-              "-e:1:1: CrossSpectrum: wrong array size: n = 3 points a segment, and X has 2 rows\n"
-              "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) =\n^\n");
-    EXPECT_EQ(refused.exitCode, 1);
+// By name, as a host calls them: the registered rows call the estimators,
+// and an error code has its registered message.
+TEST_F(SpectraThroughTheEntry, PsdOfAConstantAndTheMessageOfACode)
+{
+    const Called psd = callByName("PSD", {HostArray::column({1, 1, 1, 1}), 2, 1, 4, 0});
+    EXPECT_EQ(psd.code, Success);
+    EXPECT_FALSE(psd.array.isComplex());
+    EXPECT_EQ(psd.array.cols(), 1);
+    EXPECT_EQ(bitsOf(psd.array.real()), bitsOf({4, 0, 0, 0}));
+    EXPECT_STREQ(sigplugCallNote()->warning, "");
+    const Called overlap = callByName("Overlap", {1000, 4, 400});
+    EXPECT_EQ(overlap.code, Success);
+    EXPECT_EQ(overlap.scalar.real, 0.5);
+    EXPECT_EQ(overlap.scalar.imag, 0.0);
+    EXPECT_STREQ(sigplugCallNote()->warning, "");
+
+    const HostArray x = HostArray::column({1, 2});
+    const Called refused = callByName("CrossSpectrum", {x, x, 1, 3, 0});
+    EXPECT_NE(refused.code, Success);
+    EXPECT_EQ(refused.message, "CrossSpectrum: wrong array size: n = 3 points a segment, and X has 2 rows");
 }

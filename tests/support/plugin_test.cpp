@@ -1,6 +1,9 @@
 #include "tests/support/plugin_test.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 void PluginTest::SetUp()
 {
@@ -137,4 +140,110 @@ int expectEachAllocationFailureGivesInsufficientMemory(const std::function<uint3
 int expectEachArrayRefusalGivesInsufficientMemory(const std::function<uint32_t()>& call)
 {
     return sweep(call, standinRefuseArrayAllocationAt, standinArrayRefusalPending, "host array");
+}
+
+int32_t Argument::kind() const
+{
+    return std::holds_alternative<ComplexScalar>(held_)      ? Scalar
+           : std::holds_alternative<const HostArray*>(held_) ? Array
+                                                             : FileName;
+}
+
+const void* Argument::record() const
+{
+    if (const auto* value = std::get_if<ComplexScalar>(&held_))
+        return value;
+    if (const auto* matrix = std::get_if<const HostArray*>(&held_))
+        return (*matrix)->get();
+    string_.text = std::get<std::string>(held_).c_str();
+    return &string_;
+}
+
+std::vector<uint64_t> bitsOf(const std::vector<double>& values)
+{
+    std::vector<uint64_t> bits;
+    for (const double v : values)
+        bits.push_back(std::bit_cast<uint64_t>(v));
+    return bits;
+}
+
+namespace {
+
+template <std::size_t... Index>
+uint32_t invokeWith(UserFunctionAddress entry, void* result, const void* const* arguments,
+                    std::index_sequence<Index...>)
+{
+    using Entry =
+        uint32_t(SIGPLUG_C_CALL*)(void*, decltype((void)Index, static_cast<const void*>(nullptr))...);
+    return reinterpret_cast<Entry>(entry)(result, arguments[Index]...);
+}
+
+// Every user function has the all-pointer signature of its arity.
+uint32_t invoke(const FunctionInfo& info, void* result, const void* const* arguments)
+{
+    switch (info.argCount) {
+    case 0:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<0>{});
+    case 1:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<1>{});
+    case 2:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<2>{});
+    case 3:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<3>{});
+    case 4:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<4>{});
+    case 5:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<5>{});
+    case 6:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<6>{});
+    case 7:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<7>{});
+    case 8:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<8>{});
+    case 9:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<9>{});
+    default:
+        return invokeWith(info.entry, result, arguments, std::make_index_sequence<10>{});
+    }
+}
+
+} // namespace
+
+Called callByName(const char* name, const std::vector<Argument>& arguments)
+{
+    Called called;
+    if (standinFunctionCount() == 0)
+        libraryEntryPoint(nullptr, ProcessAttach, nullptr);
+    const FunctionInfo* info = standinFindFunction(name);
+    if (info == nullptr) {
+        ADD_FAILURE() << name << " is not registered";
+        called.code = UINT32_MAX;
+        return called;
+    }
+    if (static_cast<std::size_t>(info->argCount) != arguments.size()) {
+        ADD_FAILURE() << name << " takes " << info->argCount << " arguments, not " << arguments.size();
+        called.code = UINT32_MAX;
+        return called;
+    }
+    std::array<const void*, MaxUserFunctionArguments> records{};
+    int32_t k = 0;
+    for (const Argument& argument : arguments) {
+        if (argument.kind() != info->argKinds[k]) {
+            ADD_FAILURE() << name << " argument " << k + 1 << " is not of its registered kind";
+            called.code = UINT32_MAX;
+            return called;
+        }
+        records[static_cast<std::size_t>(k++)] = argument.record();
+    }
+    void* result = info->resultKind == Scalar ? static_cast<void*>(&called.scalar) : called.array.get();
+    called.code = invoke(*info, result, records.data());
+    if (called.code != 0) {
+        const char* message = standinErrorMessage(called.code);
+        const SigplugCallNote* note = sigplugCallNote();
+        called.message =
+            std::string(name) + ": " +
+            (message != nullptr ? std::string(message) : "error code " + std::to_string(called.code)) +
+            (note->explanation != nullptr ? note->explanation : "");
+    }
+    return called;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,49 @@ public:
 private:
     ComplexArray array_{};
 };
+
+// An argument of a call by registered name, of the kind a worksheet passes:
+// a number, a matrix the test holds (alive until the call returns), or a
+// file name.
+class Argument {
+public:
+    Argument(int value) : held_(scalar(value)) {}
+    Argument(double value) : held_(scalar(value)) {}
+    Argument(ComplexScalar value) : held_(value) {}
+    Argument(const HostArray& matrix) : held_(&matrix) {}
+    Argument(const char* fileName) : held_(std::string(fileName)) {}
+    Argument(std::string fileName) : held_(std::move(fileName)) {}
+
+    // Scalar, Array or FileName.
+    int32_t kind() const;
+    // The record the entry is passed.
+    const void* record() const;
+
+private:
+    std::variant<ComplexScalar, const HostArray*, std::string> held_;
+    mutable HostString string_{};
+};
+
+// What a call by registered name gave.
+struct Called {
+    uint32_t code = 0;
+    ComplexScalar scalar{}; // the result of a scalar function
+    HostArray array;        // the result of an array function
+    // After an error code: "NAME: MESSAGE", the registered message, and
+    // what the plug-in's note of the call adds to it, as a host shows it.
+    std::string message;
+};
+
+// The bits of each value, to compare results exactly: 0 apart from -0, as
+// the runner's display tells them apart.
+std::vector<uint64_t> bitsOf(const std::vector<double>& values);
+
+// Calls the user function registered as name as the host calls it: its
+// registration looked up (the plug-in attached first when nothing is
+// registered), the arguments checked against the registered count and
+// kinds (a failure of the test otherwise), a fresh result record, and the
+// entry called through the all-pointer signature of its arity.
+Called callByName(const char* name, const std::vector<Argument>& arguments);
 
 // Runs call with the k-th working allocation failing, for k = 1, 2, ...,
 // until a call makes fewer than k allocations. Every failing call must

@@ -109,6 +109,20 @@ add("Devices: NUL written in place, refused where a regular file is read",
 # ---- text files: CR LF on Windows, the same text otherwise
 TEXTFILES = dict(files={"*.txt": TEXT}, why="the text writers open their files in the C run time's text mode, "
                  "which ends every line with CR LF on Windows")
+# The data-file functions together, and the messages of their codes.
+add("Data files written and read back together",
+    'WriteBin("m.bin", 0, [1, -2; 300, 4.5], 1)', 'ReadBin("m.bin", 0, 2, 2, 1) =', 'FileLen("m.bin") =',
+    'WriteWav("t.wav", [1, 2; 3, 4; 5, 6], 8000.5, 2)', 'h := ReadWavHdr("t.wav")', 'ReadWavDat("t.wav", h) =',
+    'WriteStr("s.txt", 0, str2vec("50%"))', 'WriteFor("s.txt", 1, [1, 2, 3], str2vec("%4.1f"), 2)',
+    'WriteForM("s.txt", 1, [1, 2], str2vec("%g %g"))', rules=TEXTFILES)
+plain = write("plain.txt", b"not a sound")
+for label, call in [("ReadWavHdr of a text file", 'ReadWavHdr("plain.txt")'),
+                    ("ReadWavDat of a text file with a float header", 'ReadWavDat("plain.txt", [3; 1; 8000; 16; 4; 44])'),
+                    ("ReadBin of a missing file", 'ReadBin("absent.bin", 0, 1, 1, 1)'),
+                    ("ReadBin of no such type", 'ReadBin("plain.txt", 0, 1, 1, 10)'),
+                    ("WriteFor of an integer format", 'WriteFor("out.txt", 0, [1], str2vec("%d"), 1)'),
+                    ("WriteWav of no such type", 'WriteWav("out.wav", [1], 8000, 3)')]:
+    add(f"data file error: {label}", call + " =", setup=plain)
 add("WriteStr overwrites and appends; FileLen sees the line ends",
     'WriteStr("s.txt", 0, str2vec("abc %d%%"))', 'WriteStr("s.txt", 1, [72, 0, 73])', 'WriteStr("s.txt", 0.5, str2vec("x"))',
     'WriteStr("t.txt", -1, str2vec("two"))', 'FileLen("t.txt") =',
@@ -137,6 +151,8 @@ add("Window: every kind, even and odd", *[f"Window({k}, {n}) =" for k in range(7
 # Hanning values, and the FFT's roots of the prime 13.
 add("Window and PSD with arguments where the systems' cos differed", "Window(1, 4096) =", SIG,
     "PSD(X, 1, 1, 4096, 1) =", "PSD(X, 1, 1, 195, 0) =", "Coherence(X, X * 2, 1, 117, 2) =", setup=signal_file())
+add("PSD of a constant and an overlap", "PSD([1; 1; 1; 1], 2, 1, 4, 0) =", "Overlap(1000, 4, 400) =")
+add("spectral error: CrossSpectrum more points than rows", "CrossSpectrum([1; 2], [1; 2], 1, 3, 0) =")
 add("Window error: no such window", "Window(7, 8) =")
 add("Window error: no points", "Window(1, 0) =")
 add("PowerSpectrum and PSD of two tones", SIG, "PowerSpectrum(X, 15, 512, 1) =", "PSD(X, 1000, 7, 1000, 4) =",
@@ -177,6 +193,7 @@ for label, call in [("too few rows", "Resample([1; 2], 0, 1, 1)"), ("step", "Res
 pcm = write("sig.raw", bytes((k * 37 + (k >> 7) * 11) & 0xFF for k in range(200002)))
 add("Decimate two channels by 2 and one by 5", 'Decimate("sig.raw", 1, 2) =', 'Decimate("sig.raw", 4, 1) =',
     setup=pcm)
+add("Decimate of a constant by 2", 'Decimate("sig.raw", 2, 1) =', setup=write("sig.raw", (1000).to_bytes(2, "little") * 60))
 for label, call, setup in [("factor", 'Decimate("sig.raw", 0.9, 1)', pcm), ("channels", 'Decimate("sig.raw", 1, 0)', pcm),
                            ("no such file", 'Decimate("nothing.raw", 1, 1)', None),
                            ("shorter than a frame", 'Decimate("sig.raw", 1, 4)', write("sig.raw", b"123"))]:

@@ -16,8 +16,6 @@ RULES = [
     ("Vorkel.*", dict(stdout=TEXT, stderr=TEXT,
         why="vorkel writes its recurrence and messages as text through the C run time, which ends lines "
             "with CR LF on Windows, as it does in MakeFilter's logs")),
-    ("DataFilesSheet.WritesAndReadsBackThroughTheRunner", dict(files={"*.txt": TEXT},
-        why="WriteStr writes a text file")),
     ("SigplugProgram.CodesAreExplainedAndResultsWarnedAbout", dict(files={"filt*.txt": TEXT},
         why="MakeFilter writes its logs as text files")),
     ("Demo.DoesTheWholeJobInItsOwnFolder", dict(files={"filt*.txt": TEXT, "spectra.txt": TEXT},
