@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/host_interface.h"
-#include "runner/plugin_loader.h"
+#include "runner/host_side/plugin_loader.h"
 #include "standin_host/standin_host.h"
 
 namespace {
