@@ -241,6 +241,8 @@ class Leg:
         self.linux = os.path.abspath(linux_build)
         self.wines = wines
         self.report = report
+        self.cases = function_cases.catalogue_cases(os.path.join(self.linux, "lib", "sigplug_catalogue.json")) + \
+            function_cases.CASES
 
     def pairings(self, outcomes, rules, label):
         """outcomes: {machine or "linux": outcome}. Each Windows build against Linux, then against each other."""
@@ -317,7 +319,7 @@ class Leg:
     def run_function_cases(self, pool):
         """Each case on each system in a folder of its own, side by side, the cases with large files
         first; one report function per case, in the table's order."""
-        cases = function_cases.CASES
+        cases = self.cases
         runs = {}
         for index in sorted(range(len(cases)), key=lambda k: not cases[k].large):
             case = cases[index]
@@ -370,7 +372,7 @@ class Leg:
         runner = os.path.join(self.linux, "bin", "sigplug")
         listed = subprocess.run([runner, "--functions"], capture_output=True, text=True, check=True).stdout
         names = [line.split("(")[0] for line in listed.splitlines()]
-        called = " ".join(piece for case in function_cases.CASES for piece in case.sheet)
+        called = " ".join(piece for case in self.cases for piece in case.sheet)
         missing = [name for name in names if name + "(" not in called]
         for wine in self.wines:
             self.report.add(wine.machine, f"every one of the {len(names)} registered functions in the table", {},
@@ -399,6 +401,13 @@ class Leg:
         if set(exports) != declared:
             problems.append(f"exports {', '.join(sorted(exports))} where the headers declare "
                             f"{', '.join(sorted(declared))}")
+        shared = os.path.join(self.linux, "lib", "libsigplug.so")
+        listed = subprocess.run(["nm", "-D", "--defined-only", shared], capture_output=True, text=True,
+                                check=True).stdout
+        linux = {line.split()[-1] for line in listed.splitlines() if line.strip()}
+        if set(exports) != linux:
+            problems.append(f"exports {', '.join(sorted(exports))} where the Linux build's {shared} exports "
+                            f"{', '.join(sorted(linux))}")
         if "libraryEntryPoint" not in exports or entry is None or \
                 int(addresses.get(exports["libraryEntryPoint"], "-1"), 16) != int(entry.group(1), 16):
             problems.append("the loader's entry is not libraryEntryPoint")
