@@ -46,8 +46,9 @@ void addLatency(benchmark::State& state)
 // The design alone, as MakeFilter hands it over.
 void design(benchmark::State& state)
 {
+    DesignerState designer;
     for (auto _ : state)
-        benchmark::DoNotOptimize(designFilter(designVector));
+        benchmark::DoNotOptimize(designFilter(designVector, designer));
 }
 
 void makeFilter(benchmark::State& state, const ComplexArray* x)
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     BestOfRepetitions reporter;
     const bool ran = runBenchmarks(argc, argv, 5, 0.1, reporter);
 
-    const DesignResult* d = designFilter(designVector);
+    DesignerState designer;
+    const DesignResult* d = designFilter(designVector, designer);
     const double difference = ran && d != nullptr ? differenceFromLongDouble(x, *d) : NAN;
     standinReleaseArray(&x);
     std::filesystem::current_path("/");

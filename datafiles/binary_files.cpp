@@ -40,10 +40,11 @@ bool movesStraightThroughColumn(SampleType type, int64_t cols)
     return type == Float64 && cols == 1;
 }
 
-// A type code outside 0 .. 9.
+// A type code that is none.
 ErrorCode explainSampleType(int32_t code)
 {
-    return explain(NoSuchDataType, "datatype = ", code, "; the types are 0 (char) to 9 (uchar)");
+    return explain(NoSuchDataType, "datatype = ", code, "; the types are 0 (", sampleTypeNames[0], ") to ",
+                   sampleTypeCount - 1, " (", sampleTypeNames[sampleTypeCount - 1], ")");
 }
 
 } // namespace
@@ -57,7 +58,7 @@ uint32_t ReadBin(ComplexArray* result, const HostString* fn, const ComplexScalar
     const int32_t cols = nearestInt32(C->real);
     const int32_t code = truncateToInt32(datatype->real);
     const int64_t elements = static_cast<int64_t>(rows) * cols;
-    const bool complex = code == Complex32 || code == Complex64;
+    const bool complex = isSampleType(code) && isComplexSampleType(static_cast<SampleType>(code));
 
     if (startRow < 0)
         return explainFile(ErrorReadingFile, fn->text, "S = ", startRow,

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "datafiles/little_endian.h"
@@ -23,7 +24,13 @@ enum SampleType : int32_t {
     Uchar = 9,     // unsigned 8-bit
 };
 
-constexpr bool isSampleType(int32_t code) { return code >= Char && code <= Uchar; }
+// The types by their codes, as the help texts name them.
+inline constexpr const char* sampleTypeNames[] = {"char",      "int16",     "int32",  "float32", "float64",
+                                                  "complex32", "complex64", "uint16", "uint32",  "uchar"};
+inline constexpr int32_t sampleTypeCount = static_cast<int32_t>(std::size(sampleTypeNames));
+static_assert(sampleTypeCount == Uchar + 1, "a name for every type");
+
+constexpr bool isSampleType(int32_t code) { return code >= 0 && code < sampleTypeCount; }
 
 constexpr bool isComplexSampleType(SampleType type) { return type == Complex32 || type == Complex64; }
 

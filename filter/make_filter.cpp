@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/recurrence_log.h"
 #include "filter/designer/z_plane.h"
-#include "filter/recurrence_log.h"
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
 #include "host/error_code.h"
@@ -244,7 +244,8 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
 
     // The designer checks its vector only once filtin.txt is written
     // (MakeFilterFunction.AFailedDesignGivesCode10AndLeavesTheOutputLog).
-    const DesignResult* design = designFilter(call.slots);
+    DesignerState designer;
+    const DesignResult* design = designFilter(call.slots, designer);
     if (design == nullptr)
         return explain(FilterParameterOutOfRange, "the designer refused ", call.commandLine,
                        " (its reasons are on standard error)");
@@ -259,7 +260,7 @@ uint32_t MakeFilter(ComplexArray* result, const ComplexArray* X, const ComplexSc
         return code;
     // As vorkel warns: a pole on or outside the unit circle makes the
     // recurrence grow without bound.
-    if (const double largest = largestPoleMagnitude(designerState().zPlaneSet); largest >= 1)
+    if (const double largest = largestPoleMagnitude(designer.zPlaneSet); largest >= 1)
         warnAboutResult("the filter is unstable: a pole has |z| = ", Significant{largest, 3});
     return Success;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "filter/designer/design_filter.h"
-#include "filter/recurrence_log.h"
+#include "filter/designer/recurrence_log.h"
 #include "fuzz/harness.h"
 
 namespace {
@@ -26,6 +26,10 @@ bool isUsage(const std::string& text)
            text.compare(text.size() - last.size(), last.size(), last) == 0;
 }
 
+// One record for every run, as a program that designs again and again
+// would keep it: what a run leaves in it must not change the next.
+DesignerState designer;
+
 struct Run {
     bool designed = false;
     DesignResult result{};
@@ -38,7 +42,7 @@ Run design(const std::vector<const char*>& vector)
     Run run;
     {
         CapturedStderr err;
-        const DesignResult* result = designFilter(vector.data());
+        const DesignResult* result = designFilter(vector.data(), designer);
         run.messages = err.text();
         if (result != nullptr) {
             run.designed = true;
@@ -100,7 +104,7 @@ void poison()
 {
     const char* const other[] = {"vorkel", "-Ch", "-3", "-Bs", "-o", "7", "-a", "0.3", "0.4", "-Z", "0.2", "-z", nullptr};
     CapturedStderr err;
-    FUZZ_EXPECT(designFilter(other) != nullptr);
+    FUZZ_EXPECT(designFilter(other, designer) != nullptr);
 }
 
 } // namespace
@@ -121,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         vector.push_back(e.c_str());
     vector.push_back(nullptr);
 
-    const DesignResult before = designerState().result;
+    const DesignResult before = designer.result;
     const bool hadDesign = before.xCount > 0;
     const Run run = design(vector);
     int failures = 0;
@@ -134,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FUZZ_EXPECT(count(run.printed, " * y[n-") == static_cast<std::size_t>(run.result.yCount));
     } else {
         FUZZ_EXPECT(isUsage(run.messages) || (messageLines(run.messages, failures) && failures > 0));
-        FUZZ_EXPECT(!hadDesign || sameDesign(designerState().result, before));
+        FUZZ_EXPECT(!hadDesign || sameDesign(designer.result, before));
     }
 
     poison();

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "plugin/function_table.h"
 #include "standin_host/standin_host.h"
 
 extern "C" int32_t libraryEntryPoint(void* module, uint32_t notification, void* reserved);
@@ -99,8 +100,9 @@ void writeFile(const std::string& path, const std::string& bytes)
 void registerLibrary()
 {
     standinReset();
-    if (libraryEntryPoint(nullptr, 1, nullptr) != 1 || standinFunctionCount() != 20)
-        fuzzFailure(__FILE__, __LINE__, "the library does not register its twenty functions");
+    if (libraryEntryPoint(nullptr, 1, nullptr) != 1 ||
+        standinFunctionCount() != static_cast<int32_t>(functionTable().size()))
+        fuzzFailure(__FILE__, __LINE__, "the library does not register every function of its table");
 }
 
 const FunctionInfo& registeredFunction(const char* name)

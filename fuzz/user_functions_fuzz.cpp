@@ -7,7 +7,10 @@
 //
 // Each call must return 0 or the code its checks give in their documented
 // order; succeed with a result of the announced shape; change no file but
-// the ones it may write; and leave nothing allocated or open.
+// the ones it may write; and leave nothing allocated or open. The functions
+// are those registered; the model of each is this file's own, by name (the
+// window kinds and sample types it takes from their definitions), and a
+// function it does not know yet is held to what every call keeps.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,10 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/sample_type.h"
 #include "fuzz/harness.h"
 #include "host/error_code.h"
 #include "host/host_interface.h"
 #include "host/testing_hooks.h"
+#include "spectral/window.h"
 #include "standin_host/standin_host.h"
 
 namespace {
@@ -62,7 +67,8 @@ struct Call {
 // that fails, or else any of the codes the later stages may give.
 struct Expectation {
     std::set<uint32_t> codes;
-    bool skip = false; // slow by request
+    bool skip = false;    // slow by request
+    bool modelled = true; // false: a function the model does not know
 };
 
 Expectation only(uint32_t code) { return {{code}}; }
@@ -112,7 +118,7 @@ Expectation spectral(const Call& c, int xArg, int zArg, int dArg, int nArg, int 
     // A segment's transform costs up to n'^2 (a prime length).
     if (truncatedInt32(c.real(dArg)) * n * n > 4 * workBudget)
         return slow();
-    return within(truncatedInt32(c.real(wArg)), 0, 6) ? anyOf({Success, InsufficientMemory})
+    return within(truncatedInt32(c.real(wArg)), 0, windowKinds() - 1) ? anyOf({Success, InsufficientMemory})
                                                      : anyOf({NoSuchWindow, InsufficientMemory});
 }
 
@@ -129,7 +135,6 @@ std::string formatText(const ComplexArray& codes)
     return text;
 }
 
-bool isSampleType(int64_t type) { return within(type, 0, 9); }
 
 Expectation expectation(const Call& c)
 {
@@ -171,7 +176,7 @@ Expectation expectation(const Call& c)
             return only(InsufficientMemory);
         if (n > workBudget && n < (int64_t{1} << 27))
             return slow();
-        return within(truncatedInt32(c.real(0)), 0, 6) ? anyOf({Success, InsufficientMemory})
+        return within(truncatedInt32(c.real(0)), 0, windowKinds() - 1) ? anyOf({Success, InsufficientMemory})
                                                       : anyOf({NoSuchWindow, InsufficientMemory});
     }
     if (function == "FileLen")
@@ -269,13 +274,26 @@ Expectation expectation(const Call& c)
         return writable(c.name(0)) ? anyOf({Success, InsufficientMemory})
                                    : anyOf({ErrorOpeningFile, InsufficientMemory});
     }
-    fuzzFailure(__FILE__, __LINE__, "a function without expectations");
+    // A function the model does not know yet is held to what every call
+    // keeps: a registered code, nothing left behind, a fitting note, and no
+    // file changed but those its arguments name.
+    Expectation any{{Success}, false, false};
+    for (uint32_t code = 1; code <= static_cast<uint32_t>(errorMessageCount); ++code)
+        any.codes.insert(code);
+    return any;
 }
 
 // Files the call may change, when it returned code.
-std::set<std::string> writtenFiles(const Call& c, uint32_t code)
+std::set<std::string> writtenFiles(const Call& c, uint32_t code, bool modelled)
 {
     const std::string function = c.info->name;
+    if (!modelled) {
+        std::set<std::string> named;
+        for (int32_t k = 0; k < c.info->argCount; ++k)
+            if (c.info->argKinds[k] == FileName)
+                named.insert(c.name(k));
+        return named;
+    }
     const bool writer = function == "WriteBin" || function == "WriteFor" || function == "WriteForM" ||
                         function == "WriteStr" || function == "WriteWav";
     if (writer && (code == Success || code == ErrorReadingFile))
@@ -338,9 +356,16 @@ void writeFiles(FuzzedDataProvider& in)
 }
 
 void checkResult(const Call& c, uint32_t code, const ComplexArray& array, const ComplexScalar& scalar,
-                 const ComplexScalar& untouched)
+                 const ComplexScalar& untouched, bool modelled)
 {
     const std::string function = c.info->name;
+    if (!modelled) {
+        FUZZ_EXPECT(c.info->resultKind != Scalar ||
+                    std::memcmp(&scalar.imag, &untouched.imag, sizeof(double)) == 0);
+        FUZZ_EXPECT(c.info->resultKind == Scalar || code != Success ||
+                    (array.realColumns != nullptr && array.rows >= 1 && array.cols >= 1));
+        return;
+    }
     if (c.info->resultKind == Scalar) {
         const bool writes = function == "FileLen" || function == "Decimate" || function == "Overlap";
         // The imaginary part is never written; the real part only on success
@@ -384,7 +409,8 @@ void checkResult(const Call& c, uint32_t code, const ComplexArray& array, const 
     if (function == "ReadBin") {
         rows = nearest(c.real(2), INT32_MIN, INT32_MAX);
         cols = nearest(c.real(3), INT32_MIN, INT32_MAX);
-        complex = within(truncatedInt32(c.real(4)), 5, 6);
+        const int32_t type = truncatedInt32(c.real(4));
+        complex = isSampleType(type) && isComplexSampleType(static_cast<SampleType>(type));
     }
     if (function == "ReadWavHdr")
         rows = 6;
@@ -482,7 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_EXPECT(!refused || code == InsufficientMemory);
     FUZZ_EXPECT(sigplugLiveAllocations() == 0);
     FUZZ_EXPECT(sigplugOpenFiles() == 0);
-    checkResult(c, code, array, scalar, untouched);
+    checkResult(c, code, array, scalar, untouched, expected.modelled);
     checkNote(code);
 
     // The result is the host's: one array at most, released here as a host would.
@@ -490,7 +516,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     standinReleaseArray(&array);
 
     const FileSnapshot after = snapshotFiles();
-    const std::set<std::string> written = writtenFiles(c, code);
+    const std::set<std::string> written = writtenFiles(c, code, expected.modelled);
     for (const auto& [name, bytes] : before)
         FUZZ_EXPECT(written.count(name) == 1 || (after.count(name) == 1 && after.at(name) == bytes));
     for (const auto& [name, bytes] : after)

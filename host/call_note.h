@@ -6,6 +6,11 @@
 // sigplugCallNote (host/testing_hooks.h); every call starts with an empty
 // note (host/user_entry.h). The texts live in fixed storage, cut short when
 // they do not fit: no note ever costs an allocation or changes a result.
+// The note is the one thing a call leaves behind in the library, a
+// diagnostic of the last call as errno is of the last system call: what a
+// function computes with lives in records of its own call. A host that lets
+// calls overlap therefore reads notes under its own lock, as the binding does
+// (python/sigplug/_functions.py).
 #pragma once
 
 #include <cerrno>

@@ -1,12 +1,14 @@
 #include "host/file.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include "host/testing_hooks.h"
 
 namespace {
 
-int64_t openFiles = 0;
+// Counted right also where a host lets calls overlap.
+std::atomic<int64_t> openFiles{0};
 
 // Repeats step(offset into the buffer, bytes left) until every byte has
 // moved or a step moves nothing: the bytes moved, or -1 when a step fails.
@@ -27,7 +29,7 @@ int64_t moveFully(std::size_t bytes, Step step)
 
 } // namespace
 
-extern "C" int64_t sigplugOpenFiles(void) { return openFiles; }
+extern "C" int64_t sigplugOpenFiles(void) { return openFiles.load(); }
 
 BinaryFile::BinaryFile(Handle handle) : handle_(handle)
 {

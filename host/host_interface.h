@@ -19,10 +19,13 @@
 #define SIGPLUG_C_CALL
 #endif
 
-/* What the plug-in exports as a Windows DLL: its entry point and the
- * testing hooks (host/testing_hooks.h), nothing else. */
+/* What the plug-in exports, as a Windows DLL and as a shared object alike:
+ * its entry point and the testing hooks (host/testing_hooks.h), nothing
+ * else; the shared object keeps everything else inside (plugin/exports.map). */
 #if defined(_WIN32) && defined(SIGPLUG_BUILDING_PLUGIN)
 #define SIGPLUG_EXPORT __declspec(dllexport)
+#elif defined(SIGPLUG_BUILDING_PLUGIN)
+#define SIGPLUG_EXPORT __attribute__((visibility("default")))
 #else
 #define SIGPLUG_EXPORT
 #endif
@@ -87,7 +90,7 @@ int32_t SIGPLUG_C_CALL MathcadArrayAllocate(ComplexArray* array, int32_t rows, i
 /* The C run-time initialiser that the library entry point forwards every
  * notification to (the name is the run time's own). The stand-in host
  * provides it; a Windows build uses its run time's DLL start-up in its place
- * (host/entry_point.cpp). */
+ * (plugin/entry_point.cpp). */
 int32_t SIGPLUG_ENTRY_CALL _CRT_INIT(void* instance, uint32_t notification, void* reserved);
 
 /* Library entry notifications. */

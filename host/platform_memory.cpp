@@ -31,10 +31,8 @@ bool processCanHold(uint64_t count, uint64_t elementBytes)
     return fits;
 }
 
-void backLargeBlock(void* block, std::size_t bytes)
+void touchEveryPage(void* block, std::size_t bytes)
 {
-    if (bytes < largeBlockBytes)
-        return;
     // The smallest page in use anywhere; larger pages are just written more than once.
     constexpr std::size_t page = 4096;
     auto* p = static_cast<volatile unsigned char*>(block);

@@ -36,9 +36,14 @@ uint64_t cgroupMemoryRoom(const char* cgroupList, const char* mountList);
 // reach largeBlockBytes. Leaves errno as it was.
 bool processCanHold(uint64_t count, uint64_t elementBytes);
 
-// Writes to every page of a fresh large block (contents not yet in use), so
-// that the system backs it now rather than when the work first touches it.
+// Has the system back every page of a fresh large block (contents not yet
+// in use) now rather than when the work first touches it; smaller blocks
+// are left alone. Leaves errno as it was.
 void backLargeBlock(void* block, std::size_t bytes);
+
+// Writes to every page of the block: how backLargeBlock backs it where the
+// system has no quicker way.
+void touchEveryPage(void* block, std::size_t bytes);
 
 // Large working blocks are filled once, front to back: asks the system to
 // back the untouched block with large pages, which spares most of the page

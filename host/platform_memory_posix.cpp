@@ -1,9 +1,10 @@
 // The memory a POSIX process can still have, from its limit, its memory
-// cgroups and the system, and the advice on large blocks.
+// cgroups and the system, and the backing of and advice on large blocks.
 #include "host/platform_memory.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -338,6 +339,34 @@ uint64_t availableProcessMemory()
     for (const uint64_t other : {physicalMemoryAvailable(), cgroupMemoryRoom("/proc/self/cgroup", "/proc/self/mountinfo")})
         room = other < room ? other : room;
     return room;
+}
+
+void backLargeBlock(void* block, std::size_t bytes)
+{
+    if (bytes < largeBlockBytes)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    // The system fills in the page tables in one call, without a fault for
+    // every page; the pages at the ends, which the block may share with
+    // others, are written as before. Kernels before 5.14 refuse the advice.
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    if (pageBytes > 0) {
+        const auto page = static_cast<std::uintptr_t>(pageBytes);
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (start + page - 1) & ~(page - 1), end = (start + bytes) & ~(page - 1);
+        const int callersError = errno;
+        const bool populated =
+            end > first && ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+        errno = callersError;
+        if (populated) {
+            auto* p = static_cast<volatile unsigned char*>(block);
+            p[0] = 0;
+            p[bytes - 1] = 0;
+            return;
+        }
+    }
+#endif
+    touchEveryPage(block, bytes);
 }
 
 void adviseLargeBlock(void* block, std::size_t bytes)

@@ -13,5 +13,11 @@ uint64_t availableProcessMemory()
     return status.ullAvailVirtual < status.ullAvailPhys ? status.ullAvailVirtual : status.ullAvailPhys;
 }
 
+void backLargeBlock(void* block, std::size_t bytes)
+{
+    if (bytes >= largeBlockBytes)
+        touchEveryPage(block, bytes);
+}
+
 // Large pages need a privilege that plug-ins do not have.
 void adviseLargeBlock(void*, std::size_t) {}

@@ -22,6 +22,12 @@ SIGPLUG_EXPORT int64_t sigplugLiveAllocations(void);
 /* Files (streams and descriptors) opened and not yet closed. */
 SIGPLUG_EXPORT int64_t sigplugOpenFiles(void);
 
+/* The form the spectra's transforms run in from now on: 1 plain, 2 SSE2,
+ * 3 AVX2, 4 AVX-512, or 0 for the widest the processor has (the default).
+ * Returns 0, and changes nothing, where the build or the processor has not
+ * the form. Every form gives the same bits. */
+SIGPLUG_EXPORT int32_t sigplugUseFftForm(int32_t form);
+
 /* What the last call of a user function says beyond its code, for the host
  * program to show after the registered message (host/call_note.h). Every
  * call starts with all texts empty and no file; the record stays valid, and

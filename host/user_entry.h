@@ -63,11 +63,13 @@ struct UserEntry<Function> {
     }
 };
 
-// One registration record; the kinds are checked against Function's records.
-template <auto Function, ValueKind... Kinds>
+// One registration record; the kinds of the result and the arguments are
+// checked against Function's records.
+template <auto Function, ValueKind Result, ValueKind... Kinds>
 FunctionInfo functionRow(const char* name, const char* parameters, const char* description)
 {
     using Entry = UserEntry<Function>;
+    static_assert(Entry::resultKind == Result, "registered result kind differs from the record");
     static_assert(Entry::argumentKindsAre({Kinds...}), "registered kinds differ from the records");
     return {name,
             parameters,

@@ -1,5 +1,6 @@
 #include "host/working_memory.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "host/platform_memory.h"
@@ -7,14 +8,17 @@
 
 namespace {
 
-int32_t failCountdown = 0; // 0: disarmed
-int64_t liveBlocks = 0;
+// Counted right also where a host lets calls overlap: each request takes
+// one step of the countdown.
+std::atomic<int32_t> failCountdown{0}; // 0: disarmed
+std::atomic<int64_t> liveBlocks{0};
 
 bool armedFailureReached()
 {
-    if (failCountdown == 0)
-        return false;
-    return --failCountdown == 0;
+    int32_t left = failCountdown.load();
+    while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
 }
 
 } // namespace
@@ -51,5 +55,5 @@ void releaseWorkingMemory(void* block)
 }
 
 extern "C" void sigplugFailAllocationAt(int32_t k) { failCountdown = k > 0 ? k : 0; }
-extern "C" int32_t sigplugAllocationFailurePending(void) { return failCountdown != 0; }
-extern "C" int64_t sigplugLiveAllocations(void) { return liveBlocks; }
+extern "C" int32_t sigplugAllocationFailurePending(void) { return failCountdown.load() != 0; }
+extern "C" int64_t sigplugLiveAllocations(void) { return liveBlocks.load(); }

@@ -22,8 +22,9 @@ from wheel.bdist_wheel import bdist_wheel
 
 HERE = Path(__file__).resolve().parent
 # The CMake project of the libraries: the top level without the programs and tests.
-NATIVE_SOURCES = ["CMakeLists.txt", "elementary", "host", "spectral", "filter", "datafiles", "resample", "standin_host"]
-LIBRARIES = ["libmcaduser.so", "libsigplug.so"]
+NATIVE_SOURCES = ["CMakeLists.txt", "cmake", "elementary", "host", "spectral", "filter", "datafiles", "resample",
+                  "plugin", "standin_host"]
+LIBRARIES = ["libmcaduser.so", "libsigplug.so", "sigplug_catalogue.json"]
 
 
 def native_root():

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "host/testing_hooks.h"
+
 // The wide files this build compiles are named by SIGPLUG_FFT_SSE2,
 // SIGPLUG_FFT_AVX2 and SIGPLUG_FFT_AVX512 (spectral/CMakeLists.txt); the
 // processor's own report (cpuid, and whether the system saves the wide
@@ -69,3 +71,11 @@ bool forceFftPath(FftPath path)
 }
 
 void unforceFftPath() { forced = nullptr; }
+
+extern "C" int32_t sigplugUseFftForm(int32_t form)
+{
+    constexpr FftPath forms[] = {FftPath::Scalar, FftPath::Sse2, FftPath::Avx2, FftPath::Avx512};
+    if (form == 0)
+        unforceFftPath();
+    return form == 0 || (form >= 1 && form <= 4 && forceFftPath(forms[form - 1])) ? 1 : 0;
+}

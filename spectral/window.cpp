@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "elementary/elementary.h"
 #include "host/argument_conversion.h"
@@ -34,18 +35,23 @@ constexpr double blackman[] = {0.42, 0.5, 0.08};
 constexpr double blackmanHarris[] = {0.35875, 0.48829, 0.14128, 0.01168};
 constexpr double flattop[] = {0.2125, 0.414, 0.28, 0.086, 0.0075};
 
-// The windows that are sums of cosines, with how each forms its angle.
+// Every kind by its number, as the help texts name it; the sums of cosines
+// with their coefficients and how each forms its angle (the box and the
+// triangle have none).
 constexpr struct {
-    WindowKind kind;
+    const char* name;
     std::span<const double> coefficients;
     Angle angle;
-} cosineSumWindows[] = {
-    {Hanning, hanning, Angle::Product},
-    {Hamming, hamming, Angle::Product},
-    {Blackman, blackman, Angle::Product},
-    {BlackmanHarris, blackmanHarris, Angle::Running},
-    {Flattop, flattop, Angle::Running},
+} windowShapes[] = {
+    {"box", {}, Angle::Product},
+    {"hanning", hanning, Angle::Product},
+    {"hamming", hamming, Angle::Product},
+    {"triangle", {}, Angle::Product},
+    {"blackman", blackman, Angle::Product},
+    {"blackman harris", blackmanHarris, Angle::Running},
+    {"flattop", flattop, Angle::Running},
 };
+constexpr int32_t kinds = static_cast<int32_t>(std::size(windowShapes));
 
 // w[i] = cosineSum(a, angle of i), the angle carried wide.
 void fillCosineSum(std::span<double> window, long double delta, std::span<const double> a, Angle angle)
@@ -59,11 +65,14 @@ void fillCosineSum(std::span<double> window, long double delta, std::span<const 
 
 } // namespace
 
+int32_t windowKinds() { return kinds; }
+
 ErrorCode fillWindow(int32_t kind, std::span<double> window)
 {
     // Every caller names its window kind w.
-    if (kind < Box || kind > Flattop)
-        return explain(NoSuchWindow, "w = ", kind, "; the windows are 0 (box) to 6 (flattop)");
+    if (kind < 0 || kind >= kinds)
+        return explain(NoSuchWindow, "w = ", kind, "; the windows are 0 (", windowShapes[0].name, ") to ",
+                       kinds - 1, " (", windowShapes[kinds - 1].name, ")");
     const auto n = static_cast<int64_t>(window.size());
     if (n == 0)
         return Success;
@@ -78,9 +87,7 @@ ErrorCode fillWindow(int32_t kind, std::span<double> window)
     } else {
         // delta = 2 pi / n, with 2 pi as 8 atan(1) and the division carried wide.
         const long double delta = static_cast<long double>(8.0 * elementary::atan(1.0)) / n;
-        for (const auto& sum : cosineSumWindows)
-            if (sum.kind == kind)
-                fillCosineSum(window, delta, sum.coefficients, sum.angle);
+        fillCosineSum(window, delta, windowShapes[kind].coefficients, windowShapes[kind].angle);
     }
     return Success;
 }

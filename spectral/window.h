@@ -17,8 +17,12 @@ enum WindowKind : int32_t {
     Flattop = 6,
 };
 
+// The kinds are 0 to windowKinds() - 1, each a row of window.cpp; WindowKind
+// names them for the code and the tests.
+int32_t windowKinds();
+
 // Writes w[0] .. w[size - 1] of the window of the given kind; NoSuchWindow,
-// with the buffer untouched, for a kind outside 0 .. 6.
+// with the buffer untouched, for a kind that is none.
 ErrorCode fillWindow(int32_t kind, std::span<double> window);
 
 // Window(w, n): the n-point window of kind w as an n x 1 real result.

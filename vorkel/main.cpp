@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "filter/designer/design_filter.h"
+#include "filter/designer/recurrence_log.h"
 #include "filter/designer/z_plane.h"
-#include "filter/recurrence_log.h"
 
 namespace {
 
@@ -99,10 +99,10 @@ int main(int argc, char** argv)
         std::puts("vorkel (sigplug) " SIGPLUG_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    setNumberTextHook(checkNumberText);
-    setUsageHook(nameUsageCause);
-    const DesignResult* design = designFilter(argv);
-    checkDesign(designerState(), design != nullptr);
+    DesignerState designer;
+    designer.hooks = {checkNumberText, nameUsageCause};
+    const DesignResult* design = designFilter(argv, designer);
+    checkDesign(designer, design != nullptr);
     for (const std::string& warning : warnings)
         std::fputs(warning.c_str(), stderr);
     if (design == nullptr)

@@ -4,8 +4,6 @@
 
 namespace {
 
-DesignerState state;
-
 bool designZPlane(DesignerState& s)
 {
     const int32_t flags = s.options.designFlags;
@@ -24,9 +22,9 @@ bool designZPlane(DesignerState& s)
 
 } // namespace
 
-const DesignResult* designFilter(const char* const* arguments)
+const DesignResult* designFilter(const char* const* arguments, DesignerState& state)
 {
-    if (!parseDesignArguments(arguments, state.options) || !validateOptions(state.options))
+    if (!parseDesignArguments(arguments, state.options, state.hooks) || !validateOptions(state.options))
         return nullptr;
     applyOptionDefaults(state.options);
     if (!designZPlane(state))
@@ -38,5 +36,3 @@ const DesignResult* designFilter(const char* const* arguments)
     fillDesignResult(state.options, state.coefficients, state.result);
     return &state.result;
 }
-
-const DesignerState& designerState() { return state; }

@@ -8,22 +8,19 @@
 
 namespace {
 
-NumberTextHook numberTextHook = nullptr;
-UsageHook usageHook = nullptr;
-
-void reportUsageCause(const char* element, UsageCause cause)
+void reportUsageCause(const DesignerHooks& hooks, const char* element, UsageCause cause)
 {
-    if (usageHook != nullptr)
-        usageHook(element, cause);
+    if (hooks.usage != nullptr)
+        hooks.usage(element, cause);
 }
 
 bool startsWithDigit(const char* element) { return element[0] >= '0' && element[0] <= '9'; }
 
 // atoi's reading without its undefined overflow: out-of-range text saturates.
-int32_t readInteger(const char* text)
+int32_t readInteger(const char* text, const DesignerHooks& hooks)
 {
-    if (numberTextHook != nullptr)
-        numberTextHook(text, true);
+    if (hooks.numberText != nullptr)
+        hooks.numberText(text, true);
     const long value = std::strtol(text, nullptr, 10);
     if (value > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
@@ -125,25 +122,25 @@ bool store(const std::optional<T>& value, T DesignOptions::*target, std::size_t&
 // Takes one option's arguments from element k on, advancing k past them;
 // false, after the usage text, when a required one is missing.
 bool takeArgument(const ArgumentTarget& target, const char* const* vector, std::size_t& k,
-                  DesignOptions& options)
+                  DesignOptions& options, const DesignerHooks& hooks)
 {
     switch (target.kind) {
     case ArgumentKind::None:
         return true;
     case ArgumentKind::Number:
-        return store(numberArgument(vector[k]), target.number, k, options);
+        return store(numberArgument(vector[k], hooks), target.number, k, options);
     case ArgumentKind::Corners:
-        if (!store(numberArgument(vector[k]), target.number, k, options))
+        if (!store(numberArgument(vector[k], hooks), target.number, k, options))
             return false;
         if (vector[k] != nullptr && vector[k][0] != '-')
-            return store(numberArgument(vector[k]), target.second, k, options);
+            return store(numberArgument(vector[k], hooks), target.second, k, options);
         options.*target.second = options.*target.number;
         return true;
     case ArgumentKind::Integer:
-        return store(integerArgument(vector[k]), target.integer, k, options);
+        return store(integerArgument(vector[k], hooks), target.integer, k, options);
     case ArgumentKind::PoleList:
         for (; vector[k] != nullptr && startsWithDigit(vector[k]); ++k) {
-            int32_t index = readInteger(vector[k]);
+            int32_t index = readInteger(vector[k], hooks);
             if (index < 0 || index > maxPoleIndex)
                 index = maxPoleIndex;
             options.*target.poles |= uint32_t{1} << index;
@@ -204,30 +201,27 @@ std::optional<int32_t> classifyOption(const char* element)
     return bits;
 }
 
-std::optional<double> numberArgument(const char* element)
+std::optional<double> numberArgument(const char* element, const DesignerHooks& hooks)
 {
     if (element == nullptr) {
         showDesignerUsage();
         return std::nullopt;
     }
-    if (numberTextHook != nullptr)
-        numberTextHook(element, false);
+    if (hooks.numberText != nullptr)
+        hooks.numberText(element, false);
     return std::strtod(element, nullptr);
 }
 
-void setNumberTextHook(NumberTextHook hook) { numberTextHook = hook; }
-void setUsageHook(UsageHook hook) { usageHook = hook; }
-
-std::optional<int32_t> integerArgument(const char* element)
+std::optional<int32_t> integerArgument(const char* element, const DesignerHooks& hooks)
 {
     if (element == nullptr) {
         showDesignerUsage();
         return std::nullopt;
     }
-    return readInteger(element);
+    return readInteger(element, hooks);
 }
 
-bool parseDesignArguments(const char* const* vector, DesignOptions& options)
+bool parseDesignArguments(const char* const* vector, DesignOptions& options, const DesignerHooks& hooks)
 {
     options.designFlags = 0;
     options.filterOrder = 0;
@@ -237,14 +231,14 @@ bool parseDesignArguments(const char* const* vector, DesignOptions& options)
         const char* element = vector[k];
         const auto bits = classifyOption(element);
         if (!bits) {
-            reportUsageCause(element,
+            reportUsageCause(hooks, element,
                              element[0] == '-' ? UsageCause::UnknownOption : UsageCause::NotAnOption);
             return false;
         }
         ++k;
         for (const OptionRule& option : optionRules)
-            if ((*bits & option.flag) != 0 && !takeArgument(option.argument, vector, k, options)) {
-                reportUsageCause(element, UsageCause::MissingArgument);
+            if ((*bits & option.flag) != 0 && !takeArgument(option.argument, vector, k, options, hooks)) {
+                reportUsageCause(hooks, element, UsageCause::MissingArgument);
                 return false;
             }
         options.designFlags |= *bits;

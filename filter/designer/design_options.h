@@ -41,10 +41,25 @@ struct DesignOptions {
     bool optionsValid;      // cleared by every option message
 };
 
+// Called with every element the parse reads as a number (integer false)
+// or as an integer, so that a program can point out text that holds none.
+using NumberTextHook = void (*)(const char* element, bool integer);
+// Called after the usage text with the element it was shown for: one that
+// is not an option, an option with a letter that is none, or an option
+// whose argument the vector lacks.
+enum class UsageCause { NotAnOption, UnknownOption, MissingArgument };
+using UsageHook = void (*)(const char* element, UsageCause cause);
+
+// What the caller of one run asks to hear of it; the plug-in asks nothing.
+struct DesignerHooks {
+    NumberTextHook numberText = nullptr;
+    UsageHook usage = nullptr;
+};
+
 // Fills options from a null-terminated vector whose element 0 (when not
 // null) is the program name. Writes the usage text and fails on an element
 // without a leading "-", an unknown letter or a missing argument.
-bool parseDesignArguments(const char* const* vector, DesignOptions& options);
+bool parseDesignArguments(const char* const* vector, DesignOptions& options, const DesignerHooks& hooks = {});
 
 // The bits an element sets; empty (after the usage text) when it is not an
 // option.
@@ -53,8 +68,8 @@ std::optional<int32_t> classifyOption(const char* element);
 int32_t letterOptionBit(char letter);
 // Read as atof and atoi read (the integer saturating to 32 bits); empty,
 // after the usage text, for a missing element.
-std::optional<double> numberArgument(const char* element);
-std::optional<int32_t> integerArgument(const char* element);
+std::optional<double> numberArgument(const char* element, const DesignerHooks& hooks = {});
+std::optional<int32_t> integerArgument(const char* element, const DesignerHooks& hooks = {});
 
 // Runs every check in order, one "vorkel: " line each on the standard error
 // stream; fails when any check did.
@@ -65,16 +80,3 @@ void applyOptionDefaults(DesignOptions& options);
 
 // Writes the usage text to the standard error stream, or to stream.
 void showDesignerUsage(std::FILE* stream = stderr);
-
-// Called with every element the parse reads as a number (integer false)
-// or as an integer, so that a program can point out text that holds none;
-// the library itself sets no hook.
-using NumberTextHook = void (*)(const char* element, bool integer);
-void setNumberTextHook(NumberTextHook hook);
-
-// Called after the usage text with the element it was shown for: one that
-// is not an option, an option with a letter that is none, or an option
-// whose argument the vector lacks; the library itself sets no hook.
-enum class UsageCause { NotAnOption, UnknownOption, MissingArgument };
-using UsageHook = void (*)(const char* element, UsageCause cause);
-void setUsageHook(UsageHook hook);

@@ -20,9 +20,13 @@ from ._errors import INSUFFICIENT_MEMORY, SigplugOSError, error_class
 from ._host import ARRAY, FILE_NAME, SCALAR, ComplexArray, ComplexScalar
 from ._warnings import warn_about
 
-# The plug-in runs one call at a time, as under its worksheet host. Results
-# give their storage back under the lock too, which may happen inside a call
-# of the same thread (a collection while the result is converted).
+# One call at a time: the plug-in's functions keep nothing of a call but its
+# note (what the code meant, read after the call), while the stand-in host's
+# store of arrays and its counters are shared by every call, as under the
+# worksheet host, which calls one function at a time. So a call, and the
+# reading of its note, happen under this lock. Results give their storage
+# back under the lock too, which may happen inside a call of the same thread
+# (a collection while the result is converted).
 call_lock = threading.RLock()
 # A thread inside a call at a fork does not go on in the child: the child's
 # lock starts free.

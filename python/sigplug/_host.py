@@ -19,6 +19,9 @@ PROCESS_ATTACH = 1
 
 HOST_LIBRARY = "libmcaduser.so"
 PLUGIN_LIBRARY = "libsigplug.so"
+# What the modules declare of their functions beyond the registration
+# (plugin/catalogue.cmake): the docstrings' words.
+CATALOGUE_FILE = "sigplug_catalogue.json"
 LIB_DIR_VARIABLE = "SIGPLUG_LIB_DIR"
 
 
@@ -90,14 +93,14 @@ def find_library_dir():
     that a later change of the working directory cannot move it."""
     setting = os.environ.get(LIB_DIR_VARIABLE)
     folder = Path(os.path.abspath(setting)) if setting else Path(__file__).resolve().parent
-    if (folder / HOST_LIBRARY).is_file() and (folder / PLUGIN_LIBRARY).is_file():
+    if all((folder / name).is_file() for name in (HOST_LIBRARY, PLUGIN_LIBRARY, CATALOGUE_FILE)):
         return folder
     if setting:
         where = f"{folder}, the folder {LIB_DIR_VARIABLE} names"
     else:
         where = (f"the package folder {folder}; install the package with pip, which builds them, "
                  f"or set {LIB_DIR_VARIABLE} to the lib folder of a build")
-    raise ImportError(f"sigplug: {HOST_LIBRARY} and {PLUGIN_LIBRARY} not found in {where}")
+    raise ImportError(f"sigplug: {HOST_LIBRARY}, {PLUGIN_LIBRARY} and {CATALOGUE_FILE} not found in {where}")
 
 
 class Host:

@@ -12,8 +12,9 @@ PROBE = "import sigplug; print(sigplug._library.lib_dir); print(sigplug.Window(1
 
 
 def libraries_into(folder):
+    """The libraries, and the catalogue the build leaves beside them."""
     folder.mkdir(parents=True, exist_ok=True)
-    for name in ("libmcaduser.so", "libsigplug.so"):
+    for name in ("libmcaduser.so", "libsigplug.so", "sigplug_catalogue.json"):
         shutil.copy2(library_dir() / name, folder / name)
 
 

@@ -174,7 +174,7 @@ bool SheetLexer::readNumber(Token& token, SyntaxError& error)
         token.kind = TokenKind::Imaginary;
     }
     if (position_ < line_.size() && isNameChar(line_[position_])) {
-        error = {start, "malformed number '" + text + line_[position_] + "'"};
+        error = {start, "malformed number '" + abbreviated(text + line_[position_]) + "'"};
         return false;
     }
     return true;

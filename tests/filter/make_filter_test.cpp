@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "filter/designer/design_filter.h"
+#include "tests/filter/designer/designer_run.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/temp_dir.h"
@@ -54,6 +55,18 @@ class MakeFilterFunction : public PluginTest {
         EXPECT_EQ(result.cols(), 1);
         EXPECT_FALSE(result.isComplex());
         return result.real();
+    }
+
+    // The design of the last call, run again from the command line that
+    // its input log records.
+    DesignResult loggedDesign() const
+    {
+        const std::string text = log("filtin.txt");
+        const std::string marker = "command line: vorkel ";
+        const std::size_t from = text.find(marker) + marker.size();
+        const DesignerRun run = runDesigner(text.substr(from, text.find('\n', from) - from));
+        EXPECT_NE(run.result, nullptr) << text;
+        return run.result != nullptr ? *run.result : DesignResult{};
     }
 
     bool exists(const char* name) const { return std::filesystem::exists(dir_.file(name)); }
@@ -268,7 +281,7 @@ TEST_F(MakeFilterFunction, OutputMatchesScipyLfilterOfTheDesign)
     std::vector<std::vector<double>> outputs;
     for (const auto& a : designs) {
         outputs.push_back(filtered(x, a));
-        const DesignResult& r = designerState().result;
+        const DesignResult r = loggedDesign();
         // The same recurrence in long double, summed in the same order, then
         // divided by the gain: rounding alone separates it from the output,
         // and only the last design, of degree 20, amplifies it visibly.
@@ -364,7 +377,7 @@ TEST_F(MakeFilterFunction, FirstColumnOfTheRealPartOnly)
 {
     // One row: x[0] times the newest input coefficient, over the gain.
     const auto one = filtered({3.0}, {2, 0, 1, 2, 0.1, 0});
-    const DesignResult& r = designerState().result;
+    const DesignResult r = loggedDesign();
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], 3.0 * r.xCoefficients[r.xCount - 1] / r.gain);
 

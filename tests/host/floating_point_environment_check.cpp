@@ -1,24 +1,33 @@
 // Every user function gives the same bits whatever floating-point
-// environment its host calls it in: each call below runs once in the
-// library's environment and once in a hostile one (24-bit x87 precision,
-// rounding toward zero, flush-to-zero and denormals-are-zero on, invalid
-// and divide-by-zero unmasked), and results, codes and written files are
-// compared bit for bit. The caller's environment must also be back after
-// each call. A plain program, so that the Windows build runs it as well.
-#include <algorithm>
+// environment its host calls it in. The sample sheets of the catalogue the
+// build leaves beside the plug-in (sigplug_catalogue.json) run twice through
+// the sheet runner: once with every call of a registered function in the
+// library's environment, once in a hostile one (24-bit x87 precision,
+// rounding toward zero, flush-to-zero and denormals-are-zero on, invalid and
+// divide-by-zero unmasked); the sheet's own arithmetic runs in the library's
+// environment both times. Each call's code and result, and every file the
+// sheet leaves, are compared bit for bit, and the caller's environment must
+// be back after each call. A plain program, so that the Windows build runs it
+// as well.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/host_interface.h"
 #include "runner/host_side/plugin_loader.h"
+#include "runner/sheet_runner.h"
 #include "standin_host/standin_host.h"
+#include "tests/support/json_value.h"
 
 namespace fs = std::filesystem;
 
@@ -53,78 +62,19 @@ Environment currentEnvironment()
 #error "the floating-point environment check is written for x86"
 #endif
 
-// A host array that goes back to the stand-in host with its last holder.
-std::shared_ptr<ComplexArray> hostArray(int32_t rows, int32_t cols, bool complex)
-{
-    auto array = std::shared_ptr<ComplexArray>(new ComplexArray{}, [](ComplexArray* a) {
-        standinReleaseArray(a);
-        delete a;
-    });
-    if (standinCreateArray(array.get(), rows, cols, complex ? 1 : 0) == 0)
-        return nullptr;
-    return array;
-}
-
-// Arguments built by the caller; the records live as long as the call.
-struct Argument {
-    ComplexScalar scalar{};
-    std::shared_ptr<ComplexArray> array;
-    HostString text{};
-    std::string path;
-    int32_t kind = Scalar;
-};
-
-Argument number(double re, double im = 0.0)
-{
-    Argument a;
-    a.scalar = {re, im};
-    return a;
-}
-
-Argument file(const fs::path& path)
-{
-    Argument a;
-    a.kind = FileName;
-    a.path = path.string();
-    return a;
-}
-
-// rows x cols values from a fixed integer sequence, some of them subnormal
-// so that denormals-are-zero would show.
-Argument matrix(int32_t rows, int32_t cols, uint32_t seed, bool complex = false)
-{
-    Argument a;
-    a.kind = Array;
-    a.array = hostArray(rows, cols, complex);
-    uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(static_cast<int32_t>(state >> 8) - (1 << 23)) / (1 << 21);
-    };
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t r = 0; r < rows; ++r) {
-            a.array->realColumns[c][r] = r % 97 == 13 ? 3e-310 * next() : next();
-            if (complex)
-                a.array->imagColumns[c][r] = next();
-        }
-    return a;
-}
-
-Argument codes(const std::string& text)
-{
-    Argument a;
-    a.kind = Array;
-    a.array = hostArray(static_cast<int32_t>(text.size()), 1, false);
-    for (std::size_t k = 0; k < text.size(); ++k)
-        a.array->realColumns[0][k] = static_cast<unsigned char>(text[k]);
-    return a;
-}
-
+// What one call of a registered function did.
 struct Outcome {
+    std::string name;
     uint32_t code = 0;
-    std::vector<unsigned char> bits; // the result record's values, then every written file
+    std::vector<unsigned char> bits; // the result record's values
     Environment after{};
 };
+
+// The plug-in's registrations, the environment their calls run in now, and
+// the outcomes of the calls so far.
+std::vector<FunctionInfo> registered;
+Environment callEnvironment = normal;
+std::vector<Outcome> outcomes;
 
 void appendBits(std::vector<unsigned char>& bits, const void* data, std::size_t bytes)
 {
@@ -132,65 +82,46 @@ void appendBits(std::vector<unsigned char>& bits, const void* data, std::size_t 
     bits.insert(bits.end(), p, p + bytes);
 }
 
-std::vector<unsigned char> fileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr auto everyArity = std::make_index_sequence<MaxUserFunctionArguments + 1>{};
+
+// One record pointer, for a pack of indices.
+template <std::size_t>
+using Record = const void*;
 
 template <std::size_t... I>
 uint32_t invoke(const FunctionInfo& info, void* result, const void* const* records, std::index_sequence<I...>)
 {
-    using Entry = uint32_t(SIGPLUG_C_CALL*)(void*, decltype((void)I, static_cast<const void*>(nullptr))...);
+    using Entry = uint32_t(SIGPLUG_C_CALL*)(void*, Record<I>...);
     return reinterpret_cast<Entry>(info.entry)(result, records[I]...);
 }
 
-uint32_t invoke(const FunctionInfo& info, void* result, const void* const* records)
+// The entry through the all-pointer type of the registered arity.
+template <std::size_t... Arities>
+uint32_t invokeAnyArity(const FunctionInfo& info, void* result, const void* const* records,
+                        std::index_sequence<Arities...>)
 {
-    switch (info.argCount) {
-    case 1: return invoke(info, result, records, std::make_index_sequence<1>{});
-    case 2: return invoke(info, result, records, std::make_index_sequence<2>{});
-    case 3: return invoke(info, result, records, std::make_index_sequence<3>{});
-    case 4: return invoke(info, result, records, std::make_index_sequence<4>{});
-    case 5: return invoke(info, result, records, std::make_index_sequence<5>{});
-    case 6: return invoke(info, result, records, std::make_index_sequence<6>{});
-    default: return invoke(info, result, records, std::make_index_sequence<7>{});
-    }
+    uint32_t code = 0;
+    ((info.argCount == static_cast<int32_t>(Arities)
+          ? (code = invoke(info, result, records, std::make_index_sequence<Arities>{}), true)
+          : false) ||
+     ...);
+    return code;
 }
 
-struct Call {
-    const char* name;
-    std::vector<Argument> arguments;
-    std::vector<fs::path> writes; // files the call writes, compared too
-};
-
-Outcome run(const FunctionInfo& info, std::vector<Argument>& arguments, const std::vector<fs::path>& writes,
-            const Environment& environment)
+// A registered call as the runner makes it, in the environment of the run;
+// the caller's environment is read after it and put back, and the outcome
+// kept.
+uint32_t checkedCall(std::size_t index, void* result, const void* const* records)
 {
-    std::vector<const void*> records;
-    for (Argument& a : arguments) {
-        if (a.kind == FileName) {
-            a.text.text = a.path.c_str();
-            records.push_back(&a.text);
-        } else if (a.kind == Array) {
-            records.push_back(a.array.get());
-        } else {
-            records.push_back(&a.scalar);
-        }
-    }
-    for (const fs::path& w : writes)
-        fs::remove(w);
-
+    const FunctionInfo& info = registered[index];
     Outcome outcome;
-    ComplexScalar scalar{0.0, 0.0};
-    ComplexArray array{};
-    void* result = info.resultKind == Array ? static_cast<void*>(&array) : static_cast<void*>(&scalar);
-    setEnvironment(environment);
-    outcome.code = invoke(info, result, records.data());
+    outcome.name = info.name;
+    setEnvironment(callEnvironment);
+    outcome.code = invokeAnyArity(info, result, records, everyArity);
     outcome.after = currentEnvironment();
     setEnvironment(normal);
-
     if (info.resultKind == Array) {
+        const auto& array = *static_cast<const ComplexArray*>(result);
         if (outcome.code == 0 && array.realColumns != nullptr) {
             appendBits(outcome.bits, &array.rows, sizeof array.rows);
             appendBits(outcome.bits, &array.cols, sizeof array.cols);
@@ -200,86 +131,150 @@ Outcome run(const FunctionInfo& info, std::vector<Argument>& arguments, const st
                     appendBits(outcome.bits, array.imagColumns[c], sizeof(double) * array.rows);
             }
         }
-        standinReleaseArray(&array);
     } else {
-        appendBits(outcome.bits, &scalar, sizeof scalar);
+        appendBits(outcome.bits, result, sizeof(ComplexScalar));
     }
-    for (const fs::path& w : writes) {
-        const auto bytes = fileBytes(w);
-        appendBits(outcome.bits, bytes.data(), bytes.size());
+    outcomes.push_back(std::move(outcome));
+    return outcomes.back().code;
+}
+
+// The entry that stands in for registered function Index, of as many
+// records as the sequence has numbers.
+template <std::size_t Index, class Sequence>
+struct StandIn;
+
+template <std::size_t Index, std::size_t... I>
+struct StandIn<Index, std::index_sequence<I...>> {
+    static uint32_t SIGPLUG_C_CALL call(void* result, Record<I>... records)
+    {
+        const void* const list[] = {records..., nullptr};
+        return checkedCall(Index, result, list);
     }
-    return outcome;
+};
+
+template <std::size_t Index, std::size_t Arity>
+UserFunctionAddress standIn()
+{
+    return reinterpret_cast<UserFunctionAddress>(&StandIn<Index, std::make_index_sequence<Arity>>::call);
 }
 
-Argument scaled(Argument a, double factor)
+template <std::size_t Index, std::size_t... Arities>
+UserFunctionAddress standInFor(int32_t arity, std::index_sequence<Arities...>)
 {
-    for (int32_t c = 0; c < a.array->cols; ++c)
-        for (int32_t r = 0; r < a.array->rows; ++r)
-            a.array->realColumns[c][r] *= factor;
-    return a;
+    UserFunctionAddress entry = nullptr;
+    ((arity == static_cast<int32_t>(Arities) ? (entry = standIn<Index, Arities>(), true) : false) || ...);
+    return entry;
 }
 
-std::vector<Call> calls(const fs::path& dir)
+
+// Enough stand-ins for a catalogue of up to 64 functions.
+constexpr std::size_t mostFunctions = 64;
+
+template <std::size_t... Indices>
+UserFunctionAddress standInAt(std::size_t index, int32_t arity, std::index_sequence<Indices...>)
 {
-    const fs::path out = dir / "out";
-    std::vector<Call> list = {
-        {"WriteBin", {file(out), number(0), matrix(300, 3, 1, true), number(5)}, {out}},
-        {"WriteBin", {file(out), number(0), scaled(matrix(300, 2, 2), 1e4), number(1)}, {out}},
-        {"ReadBin", {file(dir / "in.bin"), number(3, 5), number(200), number(2), number(3)}, {}},
-        {"WriteFor", {file(out), number(0), matrix(40, 3, 3), codes("%.17g "), number(4)}, {out}},
-        {"WriteForM", {file(out), number(0), matrix(40, 2, 4), codes("%12.5f %.13e")}, {out}},
-        {"FileLen", {file(dir / "in.bin")}, {}},
-        {"WriteStr", {file(out), number(0), codes("text")}, {out}},
-        {"PowerSpectrum", {matrix(1000, 1, 5), number(5), number(200), number(4)}, {}},
-        {"PSD", {matrix(1000, 1, 6), number(1000), number(4), number(250), number(1)}, {}},
-        {"Coherence", {matrix(900, 1, 7), matrix(900, 1, 8), number(6), number(210), number(2)}, {}},
-        {"TransferFunction", {matrix(900, 1, 9), matrix(900, 1, 10), number(5), number(256), number(5)}, {}},
-        {"CrossSpectrum", {matrix(900, 1, 11), matrix(900, 1, 12), number(3), number(300), number(6)}, {}},
-        {"Overlap", {number(1000), number(7), number(200)}, {}},
-        {"Butterworth", {matrix(3000, 1, 13), number(3), number(0.07), number(1)}, {}},
-        {"Butterworth", {matrix(3000, 1, 14), number(2), number(0.3), number(2)}, {}},
-        {"Decimate", {file(dir / "in.i16"), number(2), number(2)}, {dir / "in.i16dec.bin"}},
-        {"Resample", {matrix(500, 1, 15), number(0.5), number(0.1), number(0.037)}, {}},
-        {"ReadWavHdr", {file(dir / "in.wav")}, {}},
-        {"WriteWav", {file(out), scaled(matrix(500, 2, 16), 3000), number(8000), number(2)}, {out}},
-        {"WriteWav", {file(out), scaled(matrix(500, 1, 17), 30), number(8000), number(1)}, {out}},
-    };
-    for (int32_t kind = 0; kind <= 6; ++kind)
-        list.push_back({"Window", {number(kind), number(1001)}, {}});
-    // Every filter type and shape; the design runs on tan, sinh, atan and
-    // the rest, and the recurrence over a signal with subnormal values.
-    const double designs[][7] = {{1, 0, 1, 6, 0.1, 0},   {2, 0, 2, 5, 0.2, 0},     {3, -0.5, 3, 4, 0.1, 0.2},
-                                 {3, -1, 4, 3, 0.05, 0.3}, {4, 20, 3, 2, 0.15, 0}, {4, 10, 4, 2, 0.2, 0},
-                                 {1, 0, 3, 5, 0.1, 0.15}};
-    for (const auto& d : designs)
-        list.push_back({"MakeFilter",
-                        {matrix(2000, 1, 18), number(d[0]), number(d[1]), number(d[2]), number(d[3]), number(d[4]),
-                         number(d[5])},
-                        {dir / "filtin.txt", dir / "filtout.txt"}});
-    return list;
+    UserFunctionAddress entry = nullptr;
+    ((index == Indices ? (entry = standInFor<Indices>(arity, everyArity), true) : false) || ...);
+    return entry;
 }
 
-// Input files for the readers, written in the normal environment.
-bool prepareInputs(const fs::path& dir)
+// Registers the plug-in's functions again with the stand-ins as their
+// entries, so that every call the runner makes goes through checkedCall.
+bool standInForEveryFunction()
 {
-    std::vector<Call> inputs = {
-        {"WriteBin", {file(dir / "in.bin"), number(0), matrix(300, 2, 20), number(3)}, {}},
-        {"WriteBin", {file(dir / "in.i16"), number(0), scaled(matrix(4000, 2, 21), 8000), number(1)}, {}},
-        {"WriteWav", {file(dir / "in.wav"), scaled(matrix(500, 2, 22), 3000), number(8000), number(2)}, {}},
-    };
-    for (Call& c : inputs) {
-        const FunctionInfo* info = standinFindFunction(c.name);
-        if (info == nullptr || run(*info, c.arguments, c.writes, normal).code != 0)
+    std::vector<const char*> messages;
+    for (int32_t code = 1; code <= standinErrorMessageCount(); ++code)
+        messages.push_back(standinErrorMessage(static_cast<uint32_t>(code)));
+    for (int32_t k = 0; k < standinFunctionCount(); ++k)
+        registered.push_back(*standinFunctionAt(k));
+    if (registered.size() > mostFunctions)
+        return false;
+    static std::vector<FunctionInfo> standIns; // the host keeps the pointers
+    standIns = registered;
+    standinReset();
+    if (CreateUserErrorMessageTable(nullptr, static_cast<int32_t>(messages.size()), messages.data()) == 0)
+        return false;
+    for (std::size_t k = 0; k < standIns.size(); ++k) {
+        standIns[k].entry = standInAt(k, standIns[k].argCount, std::make_index_sequence<mostFunctions>{});
+        if (CreateUserFunction(nullptr, &standIns[k]) == 0)
             return false;
     }
     return true;
+}
+
+using Files = std::map<std::string, std::string>;
+
+Files filesIn(const fs::path& dir)
+{
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), dir).generic_string()] = {std::istreambuf_iterator<char>(in),
+                                                                       std::istreambuf_iterator<char>()};
+        }
+    return files;
+}
+
+struct Run {
+    int status = 0;
+    std::string errors;
+    std::vector<Outcome> calls;
+    Files files;
+};
+
+// The sample in an empty work folder, every call in the environment given.
+Run runSample(const std::string& sample, const fs::path& dir, const Environment& environment)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir); // where the sample's files, and MakeFilter's logs, land
+    outcomes.clear();
+    callEnvironment = environment;
+    std::ostringstream out, err;
+    Run run;
+    run.status = SheetRunner(out, err).run("sample", sample);
+    run.errors = err.str();
+    fs::current_path(previous);
+    run.calls = std::move(outcomes);
+    run.files = filesIn(dir);
+    return run;
+}
+
+// What differs between the two runs of a sample, a line each.
+std::vector<std::string> differences(const Run& expected, const Run& got)
+{
+    std::vector<std::string> found;
+    if (expected.status != 0)
+        found.push_back("the sample fails in the normal environment: " + expected.errors);
+    if (got.calls.size() != expected.calls.size())
+        found.push_back("the hostile run makes " + std::to_string(got.calls.size()) +
+                        " calls, the normal one " + std::to_string(expected.calls.size()));
+    for (std::size_t k = 0; k < expected.calls.size() && k < got.calls.size(); ++k) {
+        const Outcome& e = expected.calls[k];
+        const Outcome& g = got.calls[k];
+        const std::string call = "call " + std::to_string(k + 1) + " (" + e.name + ")";
+        if (e.code != 0)
+            found.push_back(call + " returned " + std::to_string(e.code) + " in the normal environment");
+        else if (g.code != e.code)
+            found.push_back(call + " returned " + std::to_string(g.code) + " in the hostile environment");
+        else if (g.bits != e.bits)
+            found.push_back(call + ": results differ in the hostile environment");
+        if (g.after.x87 != hostile.x87 || g.after.sse != hostile.sse)
+            found.push_back(call + ": the caller's environment was not restored");
+    }
+    if (got.files != expected.files)
+        found.push_back("the files written differ in the hostile environment");
+    return found;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // floating_point_environment_check [PLUGIN [WORK FOLDER]]
+    // floating_point_environment_check [PLUGIN [WORK FOLDER]]; the catalogue
+    // is the one beside the plug-in.
     const std::string plugin = argc > 1 ? argv[1] : defaultPluginPath();
     PluginLoader loader;
     std::string error;
@@ -288,68 +283,46 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "sigplug-fpenv-check";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir); // MakeFilter's logs land here
-    if (!prepareInputs(dir)) {
-        std::fprintf(stderr, "floating_point_environment_check: cannot write the input files\n");
+    JsonValue catalogue;
+    try {
+        catalogue = readJsonFile((fs::path(plugin).parent_path() / "sigplug_catalogue.json").string());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "floating_point_environment_check: %s\n", e.what());
+        return 2;
+    }
+    if (!standInForEveryFunction()) {
+        std::fprintf(stderr, "floating_point_environment_check: cannot register the functions again\n");
         return 2;
     }
 
-    int differences = 0;
-    std::vector<Call> list = calls(dir);
-    // The ReadWavDat call needs the header ReadWavHdr gives.
-    {
-        const FunctionInfo* header = standinFindFunction("ReadWavHdr");
-        Argument hdr;
-        hdr.kind = Array;
-        hdr.array = hostArray(1, 1, false);
-        std::vector<Argument> arguments{file(dir / "in.wav")};
-        std::vector<const void*> records{&arguments[0].text};
-        arguments[0].text.text = arguments[0].path.c_str();
-        if (header == nullptr || invoke(*header, hdr.array.get(), records.data()) != 0) {
-            std::fprintf(stderr, "floating_point_environment_check: no WAVE header\n");
-            return 2;
+    int problems = 0;
+    std::size_t samples = 0, calls = 0;
+    std::set<std::string> called;
+    for (const JsonValue& function : catalogue["functions"].array()) {
+        std::size_t number = 0;
+        for (const JsonValue& sample : function["samples"].array()) {
+            ++samples;
+            ++number;
+            const Run expected = runSample(sample.string(), dir, normal);
+            const Run got = runSample(sample.string(), dir, hostile);
+            for (const std::string& difference : differences(expected, got)) {
+                std::printf("%s, sample %zu: %s\n", function["name"].string().c_str(), number,
+                            difference.c_str());
+                ++problems;
+            }
+            for (const Outcome& outcome : expected.calls)
+                called.insert(outcome.name);
+            calls += expected.calls.size();
         }
-        list.push_back({"ReadWavDat", {file(dir / "in.wav"), hdr}, {}});
     }
-
-    std::vector<std::string> seen;
-    for (Call& c : list) {
-        const FunctionInfo* info = standinFindFunction(c.name);
-        if (info == nullptr) {
-            std::printf("%s: not registered\n", c.name);
-            ++differences;
-            continue;
-        }
-        const Outcome expected = run(*info, c.arguments, c.writes, normal);
-        const Outcome got = run(*info, c.arguments, c.writes, hostile);
-        c.arguments.clear();
-        std::string problem;
-        if (expected.code != 0)
-            problem = "returned " + std::to_string(expected.code) + " in the normal environment";
-        else if (got.code != expected.code)
-            problem = "returned " + std::to_string(got.code) + " in the hostile environment";
-        else if (got.bits != expected.bits)
-            problem = "results differ in the hostile environment";
-        else if (got.after.x87 != hostile.x87 || got.after.sse != hostile.sse)
-            problem = "the caller's environment was not restored";
-        if (!problem.empty()) {
-            std::printf("%s: %s\n", c.name, problem.c_str());
-            ++differences;
-        }
-        if (std::find(seen.begin(), seen.end(), c.name) == seen.end())
-            seen.emplace_back(c.name);
-    }
-    for (int32_t k = 0; k < standinFunctionCount(); ++k)
-        if (std::find(seen.begin(), seen.end(), standinFunctionAt(k)->name) == seen.end()) {
-            std::printf("%s: not called\n", standinFunctionAt(k)->name);
-            ++differences;
+    for (const FunctionInfo& info : registered)
+        if (called.count(info.name) == 0) {
+            std::printf("%s: no sample calls it\n", info.name);
+            ++problems;
         }
 
-    fs::current_path(previous);
     fs::remove_all(dir);
-    std::printf("%zu calls to %zu functions, %d differences\n", list.size(), seen.size(), differences);
-    return differences == 0 ? 0 : 1;
+    std::printf("%zu samples, %zu calls to %zu functions, %d differences\n", samples, calls, called.size(),
+                problems);
+    return problems == 0 ? 0 : 1;
 }

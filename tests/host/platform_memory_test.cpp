@@ -2,10 +2,12 @@
 // asked for, not in the kernel killing the process when the work first
 // touches it: under a lowered address-space limit, and beyond the machine's
 // physical memory.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "host/error_code.h"
 #include "host/platform_memory.h"
@@ -15,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +100,37 @@ TEST_F(MemoryRefusal, TheQueryAndTheAdviceLeaveErrnoAlone)
     EXPECT_TRUE(processCanHold(largeBlockBytes, 1));
     EXPECT_FALSE(processCanHold(UINT64_MAX / 2, 1));
     EXPECT_EQ(errno, EDOM);
+}
+
+// A granted large block is backed at once: every page of it is resident
+// before the work touches it, whatever way the system backs it, and the
+// caller's errno stays; a small block is left to the first touch.
+TEST_F(MemoryRefusal, LargeBlocksAreBackedAtOnce)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 0);
+    const auto resident = [&](void* block, std::size_t bytes) {
+        std::vector<unsigned char> pages((bytes + page - 1) / page);
+        EXPECT_EQ(::mincore(block, bytes, pages.data()), 0);
+        return std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
+    };
+    // A fresh mapping, not pages a heap may have touched before; the large
+    // block starts and ends inside a page, as the heap's blocks do.
+    const std::size_t span = largeBlockBytes + 4 * static_cast<std::size_t>(page);
+    auto* mapped = static_cast<unsigned char*>(
+        ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    // Small pages, so that what is resident is what was backed.
+    ::madvise(mapped, span, MADV_NOHUGEPAGE);
+    unsigned char* block = mapped + 16;
+    const std::size_t bytes = largeBlockBytes + 2 * static_cast<std::size_t>(page);
+    errno = EDOM;
+    backLargeBlock(block, bytes);
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_EQ(resident(mapped, span), static_cast<long>(bytes / page + 1));
+    backLargeBlock(mapped + span - page, static_cast<std::size_t>(page));
+    EXPECT_EQ(resident(mapped, span), static_cast<long>(bytes / page + 1)) << "a small block was touched";
+    ASSERT_EQ(::munmap(mapped, span), 0);
 }
 
 } // namespace

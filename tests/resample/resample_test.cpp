@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/plugin_test.h"
 #include "tests/support/python_oracle.h"
+#include "tests/support/result_bits.h"
 
 namespace {
 
@@ -222,4 +225,47 @@ TEST_F(ResampleFunction, EveryAllocationFailureGivesInsufficientMemory)
     // The second derivatives, then the elimination store.
     EXPECT_EQ(expectEachAllocationFailureGivesInsufficientMemory(attempt), 2);
     EXPECT_EQ(expectEachArrayRefusalGivesInsufficientMemory(attempt), 1);
+}
+
+// The bits of Resample's values, kept as hashes in resample_bits.txt beside
+// this file (tests/support/result_bits.h). Where the arithmetic is meant to
+// change, the file is written anew by
+//   SIGPLUG_WRITE_BITS=1 build/bin/resample_tests --gtest_filter='ResampleBits.*'
+// and the change is reviewed like any other.
+namespace {
+
+class ResampleBits : public PluginTest {
+protected:
+    // Up and down by ratios whole and not, steps that leave a last partial
+    // interval, short and long signals, every start.
+    ResultBits computeAll()
+    {
+        ResultBits hashes;
+        for (int32_t rows : {3, 4, 10, 1000, 100000}) {
+            const HostArray y = HostArray::column(noise(rows, rows + 1));
+            for (const auto& [x0, dx, dxb] : {std::tuple{0.0, 1.0, 0.5}, {0.0, 1.0, 0.37}, {2.0, 0.5, 1.7},
+                                               {-3.0, 1e-3, 1.1e-3}, {1.0, 44100.0, 48000.0}, {0.0, 3.0, 7.0},
+                                               {0.25, 1.0, 0.001}}) {
+                if (dx / dxb * rows > 2e6)
+                    continue;
+                const ComplexScalar start = scalar(x0), from = scalar(dx), to = scalar(dxb);
+                HostArray result;
+                EXPECT_EQ(Resample(result.get(), y.get(), &start, &from, &to), Success);
+                BitHash h;
+                h.add(result.real());
+                std::ostringstream key;
+                key << "Resample rows " << rows << " X0 " << x0 << " dX " << dx << " dXB " << dxb;
+                hashes[key.str()] = h.text();
+            }
+        }
+        return hashes;
+    }
+};
+
+} // namespace
+
+TEST_F(ResampleBits, EveryResultHasItsRecordedBits)
+{
+    checkRecordedBits("resample/resample_bits.txt", "tests/resample/resample_test.cpp",
+                      [this] { return computeAll(); });
 }

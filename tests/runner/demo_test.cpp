@@ -103,7 +103,8 @@ TEST(Demo, DoesTheWholeJobInItsOwnFolder)
     EXPECT_EQ(at375[0], 375.0);
 
     const char* const vector[] = {"vorkel", "-Bu", "-Bp", "-o", "4", "-a", "0.1", "0.15", nullptr};
-    const DesignResult* design = designFilter(vector);
+    DesignerState designer;
+    const DesignResult* design = designFilter(vector, designer);
     ASSERT_NE(design, nullptr);
     const double designedDb = -20 * std::log10(static_cast<double>(designGain(*design, 0.375L)));
     const double measuredDb = 10 * std::log10(at375[1] / at375[2]);

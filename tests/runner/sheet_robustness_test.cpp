@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/error_code.h"
-#include "host/function_table.h"
+#include "plugin/function_table.h"
 #include "runner/sheet_runner.h"
 #include "tests/support/plugin_test.h"
 #include "tests/support/run_program.h"

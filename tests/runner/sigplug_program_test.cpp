@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/function_table.h"
+#include "plugin/function_table.h"
 #include "runner/language/sheet_builtins.h"
 #include "spectral/window.h"
 #include "tests/datafiles/wave_bytes.h"

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "spectral/mixed_radix_fft.h"
+#include "spectral/window.h"
 #include "tests/spectral/fft_paths.h"
 #include "tests/spectral/spectrum_calls.h"
 #include "tests/support/python_oracle.h"
+#include "tests/support/result_bits.h"
 
 namespace {
 
@@ -88,51 +90,14 @@ TEST_F(SpectraAgainstScipy, WelchCsdAndCoherenceOnRandomSignals)
     EXPECT_EQ(at, expected[0].size());
 }
 
-// The bits of the transform and of the five estimators, kept as hashes in
-// spectral_bits.txt beside this file: every way the library may run them
-// must give these bits. Where the arithmetic is meant to change (other
-// cosines in the root tables or the windows), the file is written anew by
+// The bits of the transform, of the five estimators and of the windows,
+// kept as hashes in spectral_bits.txt beside this file
+// (tests/support/result_bits.h): every way the library may run them must
+// give these bits. Where the arithmetic is meant to change (other cosines in
+// the root tables or the windows), the file is written anew by
 //   SIGPLUG_WRITE_BITS=1 build/bin/spectral_tests --gtest_filter='SpectralBits.*'
 // and the change is reviewed like any other.
 namespace {
-
-const std::string bitsFile = std::string(SIGPLUG_TEST_SOURCE_DIR) + "/spectral/spectral_bits.txt";
-
-// FNV-1a over the bytes of the values.
-class BitHash {
-public:
-    void add(const std::vector<double>& values)
-    {
-        for (double v : values) {
-            unsigned char bytes[sizeof v];
-            std::memcpy(bytes, &v, sizeof v);
-            for (unsigned char b : bytes)
-                hash_ = (hash_ ^ b) * 0x100000001b3ull;
-        }
-    }
-    std::string text() const
-    {
-        char t[17];
-        std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(hash_));
-        return t;
-    }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ull;
-};
-
-// Values in [-1, 1) from a 64-bit linear congruential generator: the same
-// on every system and library.
-std::vector<double> noise(int64_t count, uint64_t seed)
-{
-    uint64_t state = seed * 0x9e3779b97f4a7c15ull + 1;
-    std::vector<double> v(count);
-    for (double& x : v) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        x = static_cast<double>(state >> 11) * 0x1p-52 - 1.0;
-    }
-    return v;
-}
 
 // About 430 lengths: every one to 300, then powers of two, primes, and
 // composites mixing every radix, rows that alias and long runs of twiddles.
@@ -183,9 +148,9 @@ std::string fftKey(int32_t n) { return "fft n " + std::to_string(n); }
 class SpectralBits : public PluginTest {
 protected:
     // key -> hash of every value the library computes now.
-    std::map<std::string, std::string> computeAll()
+    ResultBits computeAll()
     {
-        std::map<std::string, std::string> hashes;
+        ResultBits hashes;
         for (int32_t n : fftLengths()) {
             const std::vector<double> re = noise(n, n), im = noise(n, n + 7);
             std::vector<double> yRe(n), yIm(n);
@@ -210,59 +175,32 @@ protected:
                     hashes[walkKey(e, w, kind)] = h.text();
                 }
         }
+        // Every kind, at lengths even and odd, short and long.
+        for (int kind = 0; kind <= 6; ++kind)
+            for (int32_t n : {1, 2, 3, 7, 8, 64, 1000, 1001, 4096, 65537}) {
+                HostArray result;
+                const ComplexScalar w = scalar(kind), points = scalar(n);
+                EXPECT_EQ(Window(result.get(), &w, &points), Success);
+                BitHash h;
+                h.add(result.real());
+                hashes["Window kind " + std::to_string(kind) + " n " + std::to_string(n)] = h.text();
+            }
         return hashes;
     }
 };
-
-std::map<std::string, std::string> readBits()
-{
-    std::map<std::string, std::string> hashes;
-    std::ifstream in(bitsFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t colon = line.rfind(": ");
-        if (line.empty() || line[0] == '#' || colon == std::string::npos)
-            continue;
-        hashes[line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return hashes;
-}
-
-void writeBits(const std::map<std::string, std::string>& hashes)
-{
-    std::ofstream out(bitsFile);
-    out << "# FNV-1a hashes of the results' bits: tests/spectral/spectral_test.cpp\n";
-    for (const auto& [key, hash] : hashes)
-        out << key << ": " << hash << '\n';
-}
 
 } // namespace
 
 TEST_F(SpectralBits, EveryResultHasItsRecordedBits)
 {
-    if (std::getenv("SIGPLUG_WRITE_BITS") != nullptr) {
-        writeBits(computeAll());
-        GTEST_SKIP() << "wrote " << bitsFile;
-    }
-    const std::map<std::string, std::string> want = readBits();
-    ASSERT_FALSE(want.empty()) << "no hashes in " << bitsFile;
     for (FftPath path : allFftPaths) {
         SCOPED_TRACE(fftPathName(path));
         if (!forceFftPath(path)) {
             std::printf("the %s transform is not available here\n", fftPathName(path));
             continue;
         }
-        const std::map<std::string, std::string> got = computeAll();
+        checkRecordedBits("spectral/spectral_bits.txt", "tests/spectral/spectral_test.cpp",
+                          [this] { return computeAll(); });
         unforceFftPath();
-        EXPECT_EQ(got.size(), want.size());
-        int differing = 0;
-        for (const auto& [key, hash] : got) {
-            const auto found = want.find(key);
-            if (found != want.end() && found->second == hash)
-                continue;
-            ADD_FAILURE() << key << ": " << hash << ", recorded " << (found == want.end() ? "nothing" : found->second);
-            if (++differing == 20)
-                break;
-        }
     }
 }

@@ -1,11 +1,14 @@
-"""Every registered function through both builds' runners: its main paths
-and each of its error codes that a sheet can reach, plus large files.
+"""Every registered function through both builds' runners: the sample
+calls of the catalogue, for every function there is; then, for the functions
+of today, their main paths and each of their error codes that a sheet can
+reach, plus large files.
 
 A case is a sheet (one -e piece per entry) run in a fresh folder that its
 setup may fill; stdout, stderr, exit status and every file in the folder
 are compared as its rules say (exactly where none is given).
 """
 
+import json
 import os
 from dataclasses import dataclass, field
 from typing import Callable, Optional
@@ -36,6 +39,17 @@ def write(name, data):
 
 
 CASES = []
+
+
+def catalogue_cases(catalogue):
+    """A case for each sample of the catalogue the Linux build leaves beside
+    its plug-in (sigplug_catalogue.json)."""
+    with open(catalogue) as f:
+        functions = json.load(f)["functions"]
+    rules = dict(files={"*.txt": TEXT},
+                 why="the text writers and MakeFilter write text files, whose lines end with CR LF on Windows")
+    return [Case(f"{function['name']}: sample {k}", sample.split("\n"), rules)
+            for function in functions for k, sample in enumerate(function["samples"], 1)]
 
 
 def signal_file(name="sig.f64", rows=4096, channels=1):

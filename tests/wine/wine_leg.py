@@ -6,8 +6,10 @@
 For every Windows build (32-bit x86 or 64-bit x64, each in a Wine prefix of
 its own kind):
   1. the DLL's interface: what it imports and exports, and its entry point;
-  2. the floating-point environment check, and the locale check in msvcrt's
-     German locale;
+  2. the floating-point environment check, the locale check in msvcrt's
+     German locale, the elementary functions' bits against Linux's, and the
+     check that every form of the transform the processor runs gives the
+     plain form's bits, and those Linux's;
   3. the unload check: sigplug.dll loaded, called and freed 200 times with
      no growth in the C run time's heap or in the process's handles;
   4. every program run that the Linux suite recorded (SIGPLUG_RECORD_RUNS),
@@ -239,6 +241,8 @@ class Leg:
         self.linux = os.path.abspath(linux_build)
         self.wines = wines
         self.report = report
+        self.cases = function_cases.catalogue_cases(os.path.join(self.linux, "lib", "sigplug_catalogue.json")) + \
+            function_cases.CASES
 
     def pairings(self, outcomes, rules, label):
         """outcomes: {machine or "linux": outcome}. Each Windows build against Linux, then against each other."""
@@ -315,7 +319,7 @@ class Leg:
     def run_function_cases(self, pool):
         """Each case on each system in a folder of its own, side by side, the cases with large files
         first; one report function per case, in the table's order."""
-        cases = function_cases.CASES
+        cases = self.cases
         runs = {}
         for index in sorted(range(len(cases)), key=lambda k: not cases[k].large):
             case = cases[index]
@@ -368,7 +372,7 @@ class Leg:
         runner = os.path.join(self.linux, "bin", "sigplug")
         listed = subprocess.run([runner, "--functions"], capture_output=True, text=True, check=True).stdout
         names = [line.split("(")[0] for line in listed.splitlines()]
-        called = " ".join(piece for case in function_cases.CASES for piece in case.sheet)
+        called = " ".join(piece for case in self.cases for piece in case.sheet)
         missing = [name for name in names if name + "(" not in called]
         for wine in self.wines:
             self.report.add(wine.machine, f"every one of the {len(names)} registered functions in the table", {},
@@ -397,6 +401,13 @@ class Leg:
         if set(exports) != declared:
             problems.append(f"exports {', '.join(sorted(exports))} where the headers declare "
                             f"{', '.join(sorted(declared))}")
+        shared = os.path.join(self.linux, "lib", "libsigplug.so")
+        listed = subprocess.run(["nm", "-D", "--defined-only", shared], capture_output=True, text=True,
+                                check=True).stdout
+        linux = {line.split()[-1] for line in listed.splitlines() if line.strip()}
+        if set(exports) != linux:
+            problems.append(f"exports {', '.join(sorted(exports))} where the Linux build's {shared} exports "
+                            f"{', '.join(sorted(linux))}")
         if "libraryEntryPoint" not in exports or entry is None or \
                 int(addresses.get(exports["libraryEntryPoint"], "-1"), 16) != int(entry.group(1), 16):
             problems.append("the loader's entry is not libraryEntryPoint")
@@ -438,6 +449,26 @@ class Leg:
         problems += [f"{w} where Linux has {x}" for x, w in zip(expected, got) if x != w]
         return lambda: self.report.add(wine.machine, "elementary functions' bits, 200000 arguments each", {},
                                        problems)
+
+    def check_fft_forms(self, wine):
+        """Every form of the transform the processor runs gives the plain form's bits, and those are Linux's."""
+        linux_status, linux, _ = run_captured([os.path.join(self.linux, "bin", "fft_forms_check"),
+                                               os.path.join(self.linux, "lib", "libsigplug.so")], wine.build, None,
+                                              wine.capture)
+        status, out, err = wine.run([wine.program("fft_forms_check"), os.path.join(wine.build, "sigplug.dll")],
+                                    wine.build)
+        lines = out.decode(errors="replace").replace("\r\n", "\n").splitlines()
+        problems = [] if status == 0 else [f"exit status {status}"] + lines + err.decode(errors="replace").splitlines()
+        expected = linux.decode(errors="replace").splitlines()[-1:] if linux_status == 0 else ["(Linux failed)"]
+        if status == 0 and lines[-1:] != expected:
+            problems.append(f"{' '.join(lines[-1:])} where Linux has {' '.join(expected)}")
+
+        def report():
+            self.report.add(wine.machine, "every form of the transform against the plain one, and Linux's bits", {},
+                            problems)
+            if status == 0:
+                self.report.note(f"transform forms [{wine.machine}]: " + " ".join(lines[:-1]))
+        return report
 
     def check_unloading(self, wine):
         work = tempfile.mkdtemp(prefix="sigplug-unload-")
@@ -483,7 +514,8 @@ def main():
             cases = leg.run_function_cases(pool)
             checks = [pool.submit(check, wine) for wine in wines
                       for check in (leg.check_unloading, leg.check_floating_point_environment,
-                                    leg.check_library_locale, leg.check_elementary_bits)]
+                                    leg.check_library_locale, leg.check_elementary_bits,
+                                    leg.check_fft_forms)]
             recorded = leg.replay_recorded(options.runs, pool) if options.runs else []
             for future in checks:
                 future.result()()

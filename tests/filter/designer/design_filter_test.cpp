@@ -46,7 +46,7 @@ TEST(DesignFilter, SecondOrderButterworthInClosedForm)
     EXPECT_NEAR(run.result->yCoefficients[1], 1.143, 1e-3);
     EXPECT_NEAR(run.result->gain, static_cast<double>(d / (k * k)), 1e-12);
     EXPECT_NEAR(run.result->gain, 14.825, 1e-3);
-    EXPECT_EQ(cxMagnitude(designerState().coefficients.gainAtNyquist), 0.0);
+    EXPECT_EQ(cxMagnitude(designerRecord().coefficients.gainAtNyquist), 0.0);
 
     const DesignerRun high = runDesigner("-Bu -Hp -o 2 -a 0.1");
     ASSERT_NE(high.result, nullptr);
@@ -82,7 +82,7 @@ TEST(DesignFilter, GainsAndCoefficientsOfTheShapes)
 
     // The band-pass gain is taken at 0.3 pi, the mean of the raw corners.
     const DesignerRun bandPass = runDesigner("-Bu -Bp -o 1 -a 0.1 0.2");
-    const CoefficientState& s = designerState().coefficients;
+    const CoefficientState& s = designerRecord().coefficients;
     EXPECT_EQ(bandPass.result->gain, std::hypot(s.gainAtCentre.im, s.gainAtCentre.re));
     const ComplexValue top[] = {{-1, 0}, {0, 0}, {1, 0}};
     const ComplexValue bottom[] = {
@@ -158,7 +158,7 @@ TEST(DesignFilter, AFailedRunKeepsThePreviousResult)
         const DesignerRun failed = runDesigner(f.line);
         EXPECT_EQ(failed.result, nullptr) << f.line;
         EXPECT_EQ(failed.err, f.err) << f.line;
-        EXPECT_EQ(std::memcmp(&before, &designerState().result, sizeof before), 0) << f.line;
+        EXPECT_EQ(std::memcmp(&before, &designerRecord().result, sizeof before), 0) << f.line;
     }
     // -l changes nothing.
     const DesignerRun listed = runDesigner("-Bu -Lp -o 2 -a 0.1 -l");
@@ -282,7 +282,7 @@ TEST(DesignAgainstScipy, PolesAndNormalisedMagnitudeOfEveryKindOrderAndShape)
         SCOPED_TRACE(c.line());
         const DesignerRun run = runDesigner(c.line());
         ASSERT_NE(run.result, nullptr) << run.err;
-        const PoleZeroSet& poles = designerState().zPlaneSet;
+        const PoleZeroSet& poles = designerRecord().zPlaneSet;
         const std::vector<double>& expectedPoles = expected[2 * k];
         ASSERT_EQ(static_cast<std::size_t>(2 * poles.poleCount), expectedPoles.size());
         // The Bessel table holds twelve significant digits; its order-10

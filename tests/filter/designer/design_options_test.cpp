@@ -24,7 +24,7 @@ const std::string usage =
     "  -Z                  = additional z-plane zero\n"
     "  order = 1..10;  alpha = f(corner)/f(sample)\n\n";
 
-const DesignOptions& options() { return designerState().options; }
+const DesignOptions& options() { return designerRecord().options; }
 
 } // namespace
 
@@ -157,7 +157,7 @@ TEST(DesignOptions, AnEmptyVectorIsParsedFromItsFirstSlot)
 {
     const char* empty[] = {nullptr};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(designFilter(empty), nullptr);
+    EXPECT_EQ(designFilter(empty, designerRecord()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "vorkel: must specify exactly one of -Be, -Bu, -Ch, -Re\n"
               "vorkel: must specify exactly one of -Lp, -Hp, -Bp, -Bs\n"
@@ -165,6 +165,6 @@ TEST(DesignOptions, AnEmptyVectorIsParsedFromItsFirstSlot)
               "vorkel: must specify -a\n");
     // Element 0 is the program name whatever it says.
     const char* named[] = {"-Re", "-Bu", "-Lp", "-o", "2", "-a", "0.1", nullptr};
-    EXPECT_NE(designFilter(named), nullptr);
-    EXPECT_EQ(designerState().options.designFlags, ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag);
+    EXPECT_NE(designFilter(named, designerRecord()), nullptr);
+    EXPECT_EQ(designerRecord().options.designFlags, ButterworthFlag | LowPassFlag | OrderFlag | CornersFlag);
 }

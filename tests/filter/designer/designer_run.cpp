@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+DesignerState& designerRecord()
+{
+    static DesignerState record;
+    return record;
+}
+
 std::vector<std::string> splitElements(const std::string& line)
 {
     std::vector<std::string> elements;
@@ -23,7 +29,7 @@ DesignerRun runDesigner(const std::string& line)
     vector.push_back(nullptr);
     DesignerRun run;
     testing::internal::CaptureStderr();
-    run.result = designFilter(vector.data());
+    run.result = designFilter(vector.data(), designerRecord());
     run.err = testing::internal::GetCapturedStderr();
     return run;
 }

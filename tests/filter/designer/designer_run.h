@@ -7,6 +7,10 @@
 
 #include "filter/designer/design_filter.h"
 
+// The record the tests' runs share, as a program that designs again and
+// again keeps one: each test looks into it after its run.
+DesignerState& designerRecord();
+
 struct DesignerRun {
     const DesignResult* result = nullptr;
     std::string err;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const PoleZeroSet& sPlane() { return designerState().sPlane.sPlaneSet; }
+const PoleZeroSet& sPlane() { return designerRecord().sPlane.sPlaneSet; }
 
 void expectPoles(const std::vector<ComplexValue>& expected, double tolerance, const std::string& what)
 {
@@ -25,7 +25,7 @@ void expectPoles(const std::vector<ComplexValue>& expected, double tolerance, co
 std::vector<ComplexValue> prototype(const std::string& line)
 {
     const DesignerRun run = runDesigner(line); // sets up the options
-    DesignOptions options = designerState().options;
+    DesignOptions options = designerRecord().options;
     applyOptionDefaults(options);
     SPlaneState state{};
     testing::internal::CaptureStderr();
@@ -100,14 +100,14 @@ TEST(PolePlacement, LowPassIsScaledByThePrewarpedCorner)
 {
     runDesigner("-Bu -Lp -o 2 -a 0.1");
     const double prewarped = std::tan(0.1 * M_PI) / M_PI;
-    EXPECT_NEAR(designerState().sPlane.prewarpedAlpha1, prewarped, 1e-16);
+    EXPECT_NEAR(designerRecord().sPlane.prewarpedAlpha1, prewarped, 1e-16);
     EXPECT_NEAR(prewarped, 0.103, 1e-3);
     const double omega = 2 * std::tan(0.1 * M_PI); // about 0.650
     expectPoles({{-omega * s2, omega * s2}, {-omega * s2, -omega * s2}}, 1e-15, "pre-warped");
     EXPECT_EQ(sPlane().zeroCount, 0);
 
     runDesigner("-Bu -Lp -o 2 -a 0.1 -w");
-    EXPECT_EQ(designerState().sPlane.prewarpedAlpha1, 0.1);
+    EXPECT_EQ(designerRecord().sPlane.prewarpedAlpha1, 0.1);
     const double raw = 0.2 * M_PI;
     expectPoles({{-raw * s2, raw * s2}, {-raw * s2, -raw * s2}}, 1e-15, "-w");
 }

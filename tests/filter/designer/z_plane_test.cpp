@@ -11,7 +11,7 @@
 
 namespace {
 
-const PoleZeroSet& zPlane() { return designerState().zPlaneSet; }
+const PoleZeroSet& zPlane() { return designerRecord().zPlaneSet; }
 
 void expectRoots(const ComplexValue* actual, int32_t count, const std::vector<ComplexValue>& expected,
                  double tolerance, const std::string& what)

@@ -262,7 +262,7 @@ TEST(SvgChart, EveryCoordinateIsFiniteWhateverTheValues)
     const struct {
         const char* what;
         std::vector<double> x, y;
-        std::optional<AxisLimits> xLimits, yLimits;
+        std::optional<AxisLimits> xLimits = std::nullopt, yLimits = std::nullopt;
         bool logX = false, logY = false;
     } cases[] = {
         {"constant at 5e-324", {0, 1, 2}, {tiny, tiny, tiny}},

@@ -181,6 +181,10 @@ const SheetCase syntaxErrors[] = {
     {"ControlByte", "1 \x01", "", "-e:1:3: error: unexpected byte 0x01\n1 ?\n  ^\n", 2},
     {"MalformedNumber", "2x", "", "-e:1:1: error: malformed number '2x'\n2x\n^\n", 2},
     {"ExponentWithoutDigits", "2e", "", "-e:1:1: error: malformed number '2e'\n2e\n^\n", 2},
+    // A long one is named by its start, as long names are.
+    {"LongMalformedNumber", std::string(100, '7') + "B", "",
+     "-e:1:1: error: malformed number '" + std::string(64, '7') + "...'\n" + std::string(100, '7') + "B\n^\n",
+     2},
     {"UnterminatedString", "\"abc", "", "-e:1:1: error: unterminated string\n\"abc\n^\n", 2},
     {"BackslashAtTheEndOfAString", "\"abc\\", "", "-e:1:1: error: unterminated string\n\"abc\\\n^\n", 2},
     {"UnknownEscape", "\"a\\q\"", "", "-e:1:3: error: unknown escape '\\q' in string\n\"a\\q\"\n  ^\n", 2},

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/function_table.h"
 #include "host/host_interface.h"
+#include "plugin/function_table.h"
 #include "standin_host/standin_host.h"
 
 namespace {

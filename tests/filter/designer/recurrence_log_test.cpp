@@ -1,4 +1,4 @@
-#include "filter/recurrence_log.h"
+#include "filter/designer/recurrence_log.h"
 
 #include <cstdio>
 #include <string>

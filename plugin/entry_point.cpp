@@ -1,6 +1,6 @@
 #include "host/error_code.h"
-#include "host/function_table.h"
 #include "host/host_interface.h"
+#include "plugin/function_table.h"
 
 namespace {
 
