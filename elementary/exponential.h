@@ -71,9 +71,10 @@ inline Reduced expReduction(double x)
 
 // The quick tries at e^x for |x| < 709 and at 10^x for |x| < 307: v
 // within expOfReducedBound of the exact value (10^x: 2^-86 more), and the
-// rounding test's bound, with a margin over it and the test's own rounding
-// of lo +- e (2^-72).
-constexpr double expQuickBound = 0x1.6p-70;
+// rounding test's bound, well above it (the tests measure 2^-70.5) and the
+// test's own rounding of lo +- e (2^-72); it leaves one result in 2^15 to
+// the accurate path.
+constexpr double expQuickBound = 0x1p-68;
 ScaledDoubleDouble expQuick(double x);
 ScaledDoubleDouble exp10Quick(double x);
 // The accurate paths, for every finite x in those ranges.

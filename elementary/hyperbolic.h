@@ -14,7 +14,9 @@ struct ScaledHyperbolic {
     int k;
     double magnitude;
 };
-constexpr double hyperbolicQuickBound = 0x1.2p-69;
+// The analysis gives 2^-68.99 and the tests measure 2^-70.5: the bound lies
+// well above both.
+constexpr double hyperbolicQuickBound = 0x1p-68;
 ScaledHyperbolic coshQuick(double x);
 ScaledHyperbolic sinhQuick(double x);
 // sinh x below 1/4 as hi + lo, within sinhSmallBound.
