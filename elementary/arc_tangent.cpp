@@ -43,9 +43,6 @@ DoubleDouble atanOfUnit(DoubleDouble q)
     return fastTwoSum(s.hi, ((rest + u.lo) + a.lo) + s.lo);
 }
 
-// v with the last n bits of its significand cleared.
-double cut(double v, int n) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~((uint64_t{1} << n) - 1)); }
-
 // The quick try's kernel: B + sigma atan(small/big) for 0 < small <= big,
 // qh their quotient rounded (or exact), B = 0 or B >= pi/2. With c = j/256
 // for j = nearest(256 qh (1 - 2^-30)), so that |q - c| <= 2^-9 (1 + 2^-20)

@@ -39,7 +39,7 @@ ScaledDoubleDouble exp10Quick(double x)
     const double a = x - k * c[0], b = k * c[1];
     const double r = a - b;
     const double rLo = ((a - r) - b) - k * c[2];
-    const double p1 = std::bit_cast<double>(std::bit_cast<uint64_t>(r) & ~((uint64_t{1} << 27) - 1));
+    const double p1 = cut(r, 27);
     const double p = p1 * l[0], pLo = ((r - p1) * l[0] + r * l[1]) + rLo * tables::ln10.hi;
     const double r1 = onGridOf2ToMinus29(p);
     return expOfReduced(static_cast<int>(std::bit_cast<uint64_t>(shifted)), p + pLo, r1, (p - r1) + pLo);

@@ -62,7 +62,7 @@ Pair scaledPair(double ax, double ay)
 // of ah al; only al^2 (below 2^-52 a^2) rounds.
 DoubleDouble square(double a)
 {
-    const double ah = std::bit_cast<double>(std::bit_cast<uint64_t>(a) & ~((uint64_t{1} << 27) - 1)), al = a - ah;
+    const double ah = cut(a, 27), al = a - ah;
     const double p = a * a;
     return {p, ((ah * ah - p) + 2.0 * ah * al) + al * al};
 }

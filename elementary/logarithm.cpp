@@ -50,7 +50,7 @@ Decomposed decompose(double x)
 // and their sum, a multiple of 2^-61 below 2^-8, is a double.
 double reducedArgument(const Decomposed& d, double c)
 {
-    const double mh = std::bit_cast<double>(std::bit_cast<uint64_t>(d.m) & ~((uint64_t{1} << 9) - 1));
+    const double mh = cut(d.m, 9);
     return (mh * c - 1.0) + (d.m - mh) * c;
 }
 
@@ -108,7 +108,7 @@ DoubleDouble log10QuickOf(const Decomposed& d)
 {
     const tables::LogBin& b = tables::logBins[d.bin];
     const double u = reducedArgument(d, b.c);
-    const double u1 = std::bit_cast<double>(std::bit_cast<uint64_t>(u) & ~((uint64_t{1} << 27) - 1));
+    const double u1 = cut(u, 27);
     const double* c = tables::log10Of2Pieces;
     const double* l = tables::inverseLn10Pieces;
     const DoubleDouble h = fastTwoSum(d.e * c[0] + b.minusLog10Hi, u1 * l[0]);

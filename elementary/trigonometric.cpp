@@ -147,9 +147,6 @@ DoubleDouble cosQuick(double x)
 
 namespace {
 
-// v with the last n bits of its significand cleared.
-double cut(double v, int n) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~((uint64_t{1} << n) - 1)); }
-
 // s/c for s and c as hi + lo, normalised, by one reciprocal: qh is s.hi/c.hi
 // cut to 26 bits and c.hi = c1 + c2 with c1 of 27, so that qh c1 is exact
 // and so is s.hi less it (Sterbenz); the remainder, below 2^-25 s, times
