@@ -213,7 +213,9 @@ bool positiveNormal(double x)
     if (positiveNormal(x)) {
         const detail::Decomposed d = detail::decomposeNormal(x);
         double r;
-        if (roundsSurely(detail::logQuickOf(d), detail::logQuickBoundOf(d), r))
+        const DoubleDouble v = detail::logQuickOf(d);
+        const double e = d.e == 0 ? detail::logQuickBound * std::fabs(v.hi) : detail::logQuickFarAbsolute;
+        if (roundsSurelyWithin(v, e, r))
             return r;
     }
     return logRest(x);

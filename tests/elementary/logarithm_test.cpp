@@ -60,7 +60,7 @@ TEST(LogFunction, AccuratePathsAreCorrectlyRounded)
 TEST(LogFunction, FastPathStaysWithinItsErrorBound)
 {
     const auto xs = oracle::draw(oracle::randomCount() / 10, 14, sampling::log());
-    double worstLog = 0, worstLog10 = 0, worstQuick = 0, worstQuick10 = 0, worstFar = 0, worstFar10 = 0;
+    double worstLog = 0, worstLog10 = 0, worstQuick = 0, worstQuick10 = 0, worstFar = 0, worstFar10 = 0, worstFarAbsolute = 0;
     for (double x : xs) {
         if (!(x > 0 && std::isfinite(x)) || x == 1.0)
             continue;
@@ -72,6 +72,7 @@ TEST(LogFunction, FastPathStaysWithinItsErrorBound)
         if (!(x >= 0.70703125 && x < 1.4140625)) {
             worstFar = std::fmax(worstFar, quick);
             worstFar10 = std::fmax(worstFar10, quick10);
+            worstFarAbsolute = std::fmax(worstFarAbsolute, quick * std::fabs(std::log(x)));
         }
         worstLog = std::fmax(worstLog, oracle::relativeError(mpfr_log, x, elementary::detail::logFast(x)));
         worstLog10 = std::fmax(worstLog10, oracle::relativeError(mpfr_log10, x, elementary::detail::log10Fast(x)));
@@ -82,12 +83,14 @@ TEST(LogFunction, FastPathStaysWithinItsErrorBound)
     EXPECT_LT(worstQuick10, 2 * elementary::detail::logQuickBound);
     EXPECT_LT(worstFar, elementary::detail::logQuickFarBound);
     EXPECT_LT(worstFar10, 2 * elementary::detail::logQuickFarBound);
+    EXPECT_LT(worstFarAbsolute, elementary::detail::logQuickFarAbsolute);
     RecordProperty("worstLog", std::to_string(std::log2(worstLog)));
     RecordProperty("worstLog10", std::to_string(std::log2(worstLog10)));
     RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
     RecordProperty("worstQuick10", std::to_string(std::log2(worstQuick10)));
     RecordProperty("worstFar", std::to_string(std::log2(worstFar)));
     RecordProperty("worstFar10", std::to_string(std::log2(worstFar10)));
+    RecordProperty("worstFarAbsolute", std::to_string(std::log2(worstFarAbsolute)));
 }
 
 } // namespace
