@@ -106,16 +106,24 @@ TEST_P(TrigonometricFunction, QuickTryStaysWithinItsErrorBound)
     for (double x : more)
         if (std::fabs(x) >= 0x1p-27 && std::fabs(x) < 0x1p16)
             xs.push_back(x);
-    double worst = 0;
+    double worst = 0, worstNearZeros = 0;
     for (double x : xs) {
         if (tangent && !(std::fabs(std::sin(x)) >= 0x1p-20 && std::fabs(std::cos(x)) >= 0x1p-20))
             continue;
         const elementary::DoubleDouble v = GetParam().quick(x);
         const double e = oracle::relativeError(GetParam().mpfr, x, v);
         worst = std::fmax(worst, e - GetParam().quickAbsolute / std::fabs(v.hi));
+        // Where the result is this small the absolute error is the reduction's alone.
+        if (std::fabs(v.hi) < 0x1p-30)
+            worstNearZeros = std::fmax(worstNearZeros, e * std::fabs(v.hi));
     }
     EXPECT_LT(worst, GetParam().quickBound);
     RecordProperty("worstQuick", std::to_string(std::log2(worst)));
+    if (!tangent) {
+        EXPECT_GT(worstNearZeros, 0.0); // the arguments reach the zeros
+        EXPECT_LT(worstNearZeros, GetParam().quickAbsolute);
+        RecordProperty("worstNearZeros", std::to_string(std::log2(worstNearZeros)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TrigonometricFunction, testing::ValuesIn(functions),
