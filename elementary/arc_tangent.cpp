@@ -43,6 +43,48 @@ DoubleDouble atanOfUnit(DoubleDouble q)
     return fastTwoSum(s.hi, ((rest + u.lo) + a.lo) + s.lo);
 }
 
+// The quick try's kernel: B + sigma atan(small/big) for 0 < small <= big,
+// qh their quotient rounded (or exact), B = 0 or B >= pi/2. With c = j/256
+// for j = nearest(256 qh (1 - 2^-30)), so that |q - c| <= 2^-9 (1 + 2^-20)
+// and q > c/2 where j > 0,
+//   u = (small - c big)/(big + c small),
+// both sides as double-double: b1 and s1 are big and small cut to 44 bits,
+// so that c b1 and c s1 are exact (c has 9 bits), small - c b1 is exact
+// (Sterbenz) and big + c s1 a fast two-sum; c b2 and c s2 add 2^-97 big at
+// most. u = uh + ul by one reciprocal: uh is num.hi/den.hi cut to 26 bits
+// and den.hi = den1 + den2 with den1 of 27, so that uh den1 is exact and
+// so is num.hi less it (Sterbenz); the remainder, below 2^-25 num, times
+// the reciprocal gives ul within 2^-77 u. |u| < 2^-8.99. The series, atan
+// u - u to u^7 (the rest below 2^-84 and u^8/9 of u), takes num.hi/den.hi
+// by the reciprocal, within 2^-52 of u (2^-70 u in the series), so that it
+// need not wait for the correction. With the sums, below 2^-28:
+// atan(small/big) within 2^-69 of itself where j > 0 (it is at least 2^-9)
+// and 2^-69 of u where j = 0; B adds its 2^-107. atan's calls have big = 1
+// (x <= 1) or small = 1, which spare the cuts' rests.
+DoubleDouble atanQuickKernel(double small, double big, double qh, DoubleDouble b, double sigma, bool bigIsOne = false,
+                             bool smallIsOne = false)
+{
+    // qh 256 a hair smaller, rounded to an integer by the shift, j in its low bits.
+    constexpr double shift = 0x1.8p52;
+    const double shifted = qh * (256.0 - 0x1p-22) + shift;
+    const int j = static_cast<int>(std::bit_cast<uint64_t>(shifted));
+    const double c = (shifted - shift) * 0x1p-8;
+    const double b1 = cut(big, 9), s1 = cut(small, 9);
+    const DoubleDouble num = bigIsOne ? DoubleDouble{small - c, 0.0} : twoSum(small - c * b1, -(c * (big - b1)));
+    const DoubleDouble d = fastTwoSum(big, c * s1);
+    const double den = d.hi, denLo = smallIsOne ? d.lo : d.lo + c * (small - s1);
+    const double inverse = 1.0 / den;
+    const double u = num.hi * inverse;
+    const double uh = cut(u, 27), den1 = cut(den, 26), den2 = den - den1;
+    const double ul = (((num.hi - uh * den1) - uh * den2) + (num.lo - uh * denLo)) * inverse;
+    const double u2 = u * u;
+    const double rest = (u * u2) * (-1.0 / 3 + u2 * (0.2 - u2 * (1.0 / 7)));
+    const DoubleDouble& a = tables::atanOf256ths[j];
+    const DoubleDouble t = fastTwoSum(a.hi, uh);
+    const DoubleDouble h = fastTwoSum(b.hi, sigma * t.hi);
+    return {h.hi, h.lo + (b.lo + sigma * (t.lo + ((a.lo + ul) + rest)))};
+}
+
 // Exponent of a finite nonzero double: |x| in [2^e, 2^(e+1)).
 int exponentOf(double x)
 {
@@ -102,6 +144,27 @@ DoubleDouble atan2Fast(double y, double x)
     return y < 0 ? neg(v) : v;
 }
 
+DoubleDouble atanQuick(double x)
+{
+    const double ax = std::fabs(x);
+    const DoubleDouble v = ax <= 1.0 ? atanQuickKernel(ax, 1.0, ax, {0.0, 0.0}, 1.0, true, false)
+                                     : atanQuickKernel(1.0, ax, 1.0 / ax, tables::piOver2, -1.0, false, true);
+    return x < 0 ? neg(v) : v;
+}
+
+// The first octant's angle carried to the quadrant: pi/2 - theta where y is
+// the larger, pi - that where x < 0.
+DoubleDouble atan2Quick(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool swapped = ay > ax, xNegative = x < 0;
+    const double big = swapped ? ay : ax, small = swapped ? ax : ay;
+    const DoubleDouble b = swapped ? tables::piOver2 : xNegative ? tables::pi : DoubleDouble{0.0, 0.0};
+    const double sigma = swapped == xNegative ? 1.0 : -1.0;
+    const DoubleDouble v = atanQuickKernel(small, big, small / big, b, sigma);
+    return y < 0 ? neg(v) : v;
+}
+
 // atan2 in fixed point. With the exponents within 64 of each other the
 // quotient's series (accurate::atan) keeps 190 bits of it; further apart,
 // atan q = q - q^3/3 with q < 2^-64 from the quotient's own significand.
@@ -146,7 +209,9 @@ double atan2Accurate(double y, double x)
 
 } // namespace detail
 
-double atan(double x)
+namespace {
+
+[[gnu::noinline]] double atanRest(double x)
 {
     const double ax = std::fabs(x);
     if (ax < 0x1p-27)
@@ -161,7 +226,7 @@ double atan(double x)
     return detail::atan2Accurate(x, 1.0);
 }
 
-double atan2(double y, double x)
+[[gnu::noinline]] double atan2Rest(double y, double x)
 {
     if (x != x || y != y)
         return x + y;
@@ -183,6 +248,28 @@ double atan2(double y, double x)
     if (big < small * 0x1p899 && roundsSurely(detail::atan2Fast(y, x), 0x1.1p-66, r))
         return r;
     return detail::atan2Accurate(y, x);
+}
+
+bool inQuickRange(double a) { return a >= 0x1p-400 && a <= 0x1p400; }
+
+} // namespace
+
+[[gnu::flatten]] double atan(double x)
+{
+    const double ax = std::fabs(x);
+    double r;
+    if (ax >= 0x1p-27 && ax < 0x1p60 && roundsSurely(detail::atanQuick(x), detail::atanQuickBound, r))
+        return r;
+    return atanRest(x);
+}
+
+[[gnu::flatten]] double atan2(double y, double x)
+{
+    double r;
+    if (inQuickRange(std::fabs(x)) && inQuickRange(std::fabs(y)) &&
+        roundsSurely(detail::atan2Quick(y, x), detail::atanQuickBound, r))
+        return r;
+    return atan2Rest(y, x);
 }
 
 } // namespace elementary

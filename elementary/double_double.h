@@ -4,11 +4,21 @@
 // multiply-add, so every platform gives the same bits.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 namespace elementary {
 
 struct DoubleDouble {
     double hi, lo;
 };
+
+// v with the last n bits of its significand cleared: its leading 53 - n
+// bits, cut rather than rounded, and v less it exact.
+inline double cut(double v, int n)
+{
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~((uint64_t{1} << n) - 1));
+}
 
 // s + e = a + b exactly.
 inline DoubleDouble twoSum(double a, double b)

@@ -1,9 +1,10 @@
-// exp x = 2^(k/128) e^r with x = k ln2/128 + r, |r| <= ln2/256: the table
-// holds 2^(j/128), j = k mod 128, and e^r - 1 is a short Taylor polynomial.
-// exp10 x = exp(x ln10) with the reduction made on x itself:
-// x = k log10(2)/128 + r', r = r' ln10.
+// exp x = 2^(k/256) e^r with x = k ln2/256 + r, |r| <= ln2/512: the table
+// holds 2^(j/256), j = k mod 256, and e^r - 1 is a short Taylor polynomial
+// (expOfReduced). exp10 x = exp(x ln10) with the reduction made on x
+// itself: x = k log10(2)/256 + r', r = r' ln10.
 #include "elementary/exponential.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -16,71 +17,32 @@ namespace elementary {
 
 namespace detail {
 
-namespace {
-
-// From r = r.hi + r.lo (|r| < 0.00271) and k: 2^(k/128) e^r as v 2^(k >> 7).
-// e^r - 1 = r + q, q = r^2/2 + ... + r^6/720 (the rest below 2^-71.8), each
-// rounding of q within 2^-53 of it (|q| < 2^-18): q is good to 2^-69; with
-// T = 2^(j/128) to 2^-106 and the sums below, v is good to 2^-67.
-ScaledDoubleDouble expKernel(DoubleDouble r, int k)
-{
-    const double x = r.hi;
-    const double q = x * x * (0.5 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120 + x * (1.0 / 720))))) + x * r.lo;
-    const DoubleDouble& t = tables::exp2Over128[k & 127];
-    const DoubleDouble p = twoProduct(t.hi, x);
-    const DoubleDouble s = fastTwoSum(t.hi, p.hi);
-    const double lo = s.lo + (p.lo + (t.lo + (t.hi * (r.lo + q) + t.lo * x)));
-    return {fastTwoSum(s.hi, lo), static_cast<int>(k >> 7)};
-}
-
-// The quick first try (exp10's reduction adds 2^-60.5 more): e^r - 1 = r + r^2 (1/2 + ... + r^4/720) in doubles
-// (the rest below 2^-72), within 2^-60.5 of itself times |r|;
-// v = T + T (e^r - 1), its product rounded once: within 2^-59.5 in all.
-ScaledDoubleDouble expQuickKernel(double r, int k)
-{
-    const double q = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
-    const DoubleDouble& t = tables::exp2Over128[k & 127];
-    const DoubleDouble s = fastTwoSum(t.hi, t.hi * q);
-    return {{s.hi, s.lo + (t.lo + t.lo * q)}, static_cast<int>(k >> 7)};
-}
-
-} // namespace
-
 ScaledDoubleDouble expQuick(double x)
 {
-    const double* c = tables::ln2Over128Pieces;
-    const double k = nearestInteger(x * 0x1.71547652b82fep+7);
-    return expQuickKernel((x - k * c[0]) - k * (c[1] + c[2]), static_cast<int>(k));
+    const Reduced a = expReduction(x);
+    return expOfReduced(a.k, a.r, a.r1, a.r2);
 }
 
+// x = k log10(2)/256 + r' + r'Lo as for exp, with log10(2)/256's pieces
+// (the second on the grid of 2^-74, below 2^-25.1 times k for |x| < 307):
+// r' = a - k C2 rounded once, |r'Lo| <= 2^-64 + |k C3| < 2^-59. Then r'
+// ln10 with r' = p1 + p2, p1 its leading 26 bits, and ln10 = L1 + L2, L1 of
+// 26 bits: p1 L1 and p2 L1 are exact, r' L2 (below 2^-35.7) adds 2^-89, and
+// r'Lo ln10 2^-110: 2^-86 with the reduction. r1 is p1 L1 on the grid,
+// r2 the rest (p1 L1 - r1 is exact).
 ScaledDoubleDouble exp10Quick(double x)
 {
-    const double* c = tables::log10Of2Over128Pieces;
-    const double k = nearestInteger(x * 0x1.a934f0979a371p+8);
-    const double a = x - k * c[0];
-    const double b = k * c[1];
-    // (a - b) ln10 with a - b carried as a pair: the product rounded once.
-    const double r = (a - b) * tables::ln10.hi + ((a - b) * tables::ln10.lo - k * c[2] * tables::ln10.hi);
-    return expQuickKernel(r, static_cast<int>(k));
-}
-
-// k = nearest(x 128/ln2), |k| < 2^17; x - k C1 is exact (Sterbenz), k C1
-// and k C2 are exact, and k C3 adds below 2^-120.
-ScaledDoubleDouble expFast(double x)
-{
-    const double* c = tables::ln2Over128Pieces;
-    const double k = nearestInteger(x * 0x1.71547652b82fep+7);
-    const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
-    return expKernel({a.hi, a.lo - k * c[2]}, static_cast<int>(k));
-}
-
-ScaledDoubleDouble exp10Fast(double x)
-{
-    const double* c = tables::log10Of2Over128Pieces;
-    const double k = nearestInteger(x * 0x1.a934f0979a371p+8);
-    const DoubleDouble a = twoSum(x - k * c[0], -(k * c[1]));
-    const DoubleDouble r = mul(DoubleDouble{a.hi, a.lo - k * c[2]}, tables::ln10);
-    return expKernel(r, static_cast<int>(k));
+    const double* c = tables::log10Of2Over256Pieces;
+    const double* l = tables::ln10Pieces;
+    const double shifted = x * 0x1.a934f0979a371p+9 + 0x1.8p52;
+    const double k = shifted - 0x1.8p52;
+    const double a = x - k * c[0], b = k * c[1];
+    const double r = a - b;
+    const double rLo = ((a - r) - b) - k * c[2];
+    const double p1 = cut(r, 27);
+    const double p = p1 * l[0], pLo = ((r - p1) * l[0] + r * l[1]) + rLo * tables::ln10.hi;
+    const double r1 = onGridOf2ToMinus29(p);
+    return expOfReduced(static_cast<int>(std::bit_cast<uint64_t>(shifted)), p + pLo, r1, (p - r1) + pLo);
 }
 
 namespace {
@@ -109,35 +71,18 @@ double exp10Accurate(double x)
 
 namespace {
 
-// Results from 2^-1021 to 2^1023 come from the fast path; the rest, near
-// the limits, from the accurate one.
-double finish(double x, detail::ScaledDoubleDouble (*quick)(double), double quickBound,
-              detail::ScaledDoubleDouble (*fast)(double), double (*accurate)(double))
-{
-    double r;
-    const detail::ScaledDoubleDouble q = quick(x);
-    if (q.k >= -1021 && q.k <= 1022) {
-        if (roundsSurely(q.v, quickBound, r))
-            return r * powerOfTwo(q.k);
-        const detail::ScaledDoubleDouble s = fast(x);
-        if (roundsSurely(s.v, 0x1.1p-67, r))
-            return r * powerOfTwo(s.k);
-    }
-    return accurate(x);
-}
-
-} // namespace
-
-double exp(double x)
+// What the quick try leaves, out of its way: the limits, NaN, the
+// infinities, then the accurate path.
+[[gnu::noinline]] double expRest(double x)
 {
     if (!(x > -746.0)) // -inf, NaN, certain underflow
         return x != x ? x + x : 0.0;
     if (x > 710.0)
         return x * 0x1p1023; // inf, and inf stays inf
-    return finish(x, detail::expQuick, 0x1p-59, detail::expFast, detail::expAccurate);
+    return detail::expAccurate(x);
 }
 
-double exp10(double x)
+[[gnu::noinline]] double exp10Rest(double x)
 {
     if (!(x > -324.0))
         return x != x ? x + x : 0.0;
@@ -152,7 +97,32 @@ double exp10(double x)
                                static_cast<double>(static_cast<uint32_t>(five));
         return rounded * powerOfTwo(static_cast<int>(x));
     }
-    return finish(x, detail::exp10Quick, 0x1p-58, detail::exp10Fast, detail::exp10Accurate);
+    return detail::exp10Accurate(x);
+}
+
+} // namespace
+
+// The quick try first wherever its result is normal: 2^-1021 <= 2^k <= 2^1022.
+[[gnu::flatten]] double exp(double x)
+{
+    if (x > -707.0 && x < 709.0) {
+        const detail::ScaledDoubleDouble q = detail::expQuick(x);
+        double r;
+        if (roundsSurelyWithin(q.v, detail::expQuickBound * q.v.hi, r)) // hi > 0
+            return r * powerOfTwo(q.k);
+    }
+    return expRest(x);
+}
+
+[[gnu::flatten]] double exp10(double x)
+{
+    if (x > -307.0 && x < 307.0) {
+        const detail::ScaledDoubleDouble q = detail::exp10Quick(x);
+        double r;
+        if (roundsSurelyWithin(q.v, detail::expQuickBound * q.v.hi, r))
+            return r * powerOfTwo(q.k);
+    }
+    return exp10Rest(x);
 }
 
 } // namespace elementary

@@ -1,13 +1,14 @@
-// cosh x = (e^|x| + e^-|x|)/2 and sinh x = (e^|x| - e^-|x|)/2 from the
-// exponential's kernel, e^|x| = v 2^k: 2^(k-1) (v +- 2^-2k / v). Near 0,
-// where the difference cancels, sinh x = x + x^3 P(x^2).
+// cosh x = (e^x + e^-x)/2 and sinh x = (e^x - e^-x)/2 (x >= 0) from one
+// reduction x = k ln2/256 + r: e^x = v1 2^m1 from expOfReduced(k, r) and
+// e^-x = v2 2^m2 from expOfReduced(-k, -r), so that the result is
+// 2^(m1 - 1) (v1 +- 2^(m2 - m1) v2). Below 1/4, where the difference
+// cancels, sinh x = x + x^3 P(x^2).
 #include "elementary/hyperbolic.h"
 
 #include <cmath>
 
 #include "elementary/accurate_path.h"
 #include "elementary/elementary.h"
-#include "elementary/exponential.h"
 #include "elementary/rounding_test.h"
 
 namespace elementary {
@@ -16,14 +17,32 @@ namespace detail {
 
 namespace {
 
-// v 2^k = e^ax: returns 2^-2k / v, or 0 below 2^-1000.
-DoubleDouble reciprocalScaled(ScaledDoubleDouble e)
+// v1 +- S v2 for x = |x| >= 0 (sign = -1 for sinh), scaled by 2^(m1 - 1).
+// The heads' sum is a fast two-sum (v1 >= S v2). v1 and v2 are within
+// 2^-69.98 of themselves (expOfReduced), so the sum within 2^-69.98 (v1 +
+// S v2); the lows' two sums (below 2^-17.9) add 2^-72 and 2^-71: 2^-69.18
+// of v1 + S v2 in all, which is cosh x scaled; with the rounding test's own
+// 2^-72, 2^-68.99. S = 2^(m2 - m1) no smaller than 2^-100 adds 2^-99 where
+// e^-2x is smaller still.
+ScaledHyperbolic combined(double x, double sign)
 {
-    if (e.k > 500)
-        return {0.0, 0.0};
-    const DoubleDouble r = div({1.0, 0.0}, e.v);
-    const double f = powerOfTwo(-2 * e.k);
-    return {r.hi * f, r.lo * f};
+    const Reduced a = expReduction(x);
+    const ScaledDoubleDouble e1 = expOfReduced(a.k, a.r, a.r1, a.r2);
+    const ScaledDoubleDouble e2 = expOfReduced(-a.k, -a.r, -a.r1, -a.r2);
+    const int d = e2.k - e1.k;
+    const double s = powerOfTwo(d > -100 ? d : -100);
+    const DoubleDouble h = fastTwoSum(e1.v.hi, sign * s * e2.v.hi);
+    return {{h.hi, h.lo + (e1.v.lo + sign * s * e2.v.lo)}, e1.k - 1, e1.v.hi + s * e2.v.hi};
+}
+
+} // namespace
+
+ScaledHyperbolic coshQuick(double x) { return combined(std::fabs(x), 1.0); }
+
+ScaledHyperbolic sinhQuick(double x)
+{
+    const ScaledHyperbolic v = combined(std::fabs(x), -1.0);
+    return x < 0 ? ScaledHyperbolic{{-v.v.hi, -v.v.lo}, v.k, v.magnitude} : v;
 }
 
 // sinh x for |x| < 1/4: x + x^3 (1/6 + x^2 (1/120 + ...)) to x^17 (the rest
@@ -40,27 +59,6 @@ DoubleDouble sinhSmall(double x)
     const DoubleDouble x3 = mul(x2, x);
     const DoubleDouble t = mul(x3, p);
     return add({x, 0.0}, t);
-}
-
-} // namespace
-
-ScaledResult sinhFast(double x)
-{
-    const double ax = std::fabs(x);
-    if (ax < 0.25)
-        return {sinhSmall(x), 0};
-    const ScaledDoubleDouble e = expFast(ax);
-    const DoubleDouble r = reciprocalScaled(e);
-    DoubleDouble v = add(e.v, {-r.hi, -r.lo});
-    if (x < 0)
-        v = {-v.hi, -v.lo};
-    return {v, e.k - 1};
-}
-
-ScaledResult coshFast(double x)
-{
-    const ScaledDoubleDouble e = expFast(std::fabs(x));
-    return {add(e.v, reciprocalScaled(e)), e.k - 1};
 }
 
 namespace {
@@ -86,38 +84,59 @@ double coshAccurate(double x) { return hyperbolicAccurate(x, false); }
 
 } // namespace detail
 
-// Below 2^-26 sinh x rounds to x and cosh x to 1 (x^2/6 and x^2/2 stay below
-// half an ulp); from 711 on both overflow.
-double sinh(double x)
+namespace {
+
+[[gnu::noinline]] double sinhRest(double x)
 {
     const double ax = std::fabs(x);
     if (ax < 0x1p-26)
         return x;
     if (!(ax < 711.0))
         return x != x ? x + x : x * 0x1p1023;
-    if (ax <= 709.0) {
-        const detail::ScaledResult s = detail::sinhFast(x);
-        double r;
-        if (roundsSurely(s.v, 0x1.1p-65, r))
-            return r * powerOfTwo(s.k);
-    }
+    double r;
+    if (ax < 0.25 && roundsSurely(detail::sinhSmall(x), detail::sinhSmallBound, r))
+        return r;
     return detail::sinhAccurate(x);
 }
 
-double cosh(double x)
+[[gnu::noinline]] double coshRest(double x)
 {
     const double ax = std::fabs(x);
     if (ax < 0x1p-26)
         return 1.0;
     if (!(ax < 711.0))
         return ax != ax ? x + x : __builtin_inf();
-    if (ax <= 709.0) {
-        const detail::ScaledResult s = detail::coshFast(x);
+    return detail::coshAccurate(x);
+}
+
+} // namespace
+
+// Below 2^-26 sinh x rounds to x and cosh x to 1 (x^2/6 and x^2/2 stay below
+// half an ulp); from 711 on both overflow. The quick tries' bound is relative
+// to cosh x, so for sinh the test takes it as absolute: the two heads' sum,
+// scaled, is cosh x.
+[[gnu::flatten]] double sinh(double x)
+{
+    const double ax = std::fabs(x);
+    if (ax >= 0.25 && ax < 709.0) {
+        const detail::ScaledHyperbolic s = detail::sinhQuick(x);
         double r;
-        if (roundsSurely(s.v, 0x1.1p-66, r))
+        if (roundsSurelyWithin(s.v, detail::hyperbolicQuickBound * s.magnitude, r))
             return r * powerOfTwo(s.k);
     }
-    return detail::coshAccurate(x);
+    return sinhRest(x);
+}
+
+[[gnu::flatten]] double cosh(double x)
+{
+    const double ax = std::fabs(x);
+    if (ax >= 0x1p-26 && ax < 709.0) {
+        const detail::ScaledHyperbolic s = detail::coshQuick(x);
+        double r;
+        if (roundsSurelyWithin(s.v, detail::hyperbolicQuickBound * s.magnitude, r))
+            return r * powerOfTwo(s.k);
+    }
+    return coshRest(x);
 }
 
 } // namespace elementary

@@ -56,6 +56,17 @@ Pair scaledPair(double ax, double ay)
     return {scaled(ax, -k), scaled(ay, -k), k};
 }
 
+// a^2 as hi + lo within 2^-105 of it: a = ah + al with ah its leading 26
+// bits (cut, not rounded), so that ah^2 and 2 ah al are exact, and so is
+// the sum of ah^2 - hi (Sterbenz) with 2 ah al, below 2^-51 a^2 on the grid
+// of ah al; only al^2 (below 2^-52 a^2) rounds.
+DoubleDouble square(double a)
+{
+    const double ah = cut(a, 27), al = a - ah;
+    const double p = a * a;
+    return {p, ((ah * ah - p) + 2.0 * ah * al) + al * al};
+}
+
 } // namespace
 
 // s = a^2 + b^2 to 2^-105 relative; h = sqrt(s.hi) and the Newton step
@@ -70,6 +81,19 @@ ScaledHypot hypotFast(double x, double y)
     const DoubleDouble h2 = twoProduct(h, h);
     const double correction = (((s.hi - h2.hi) - h2.lo) + s.lo) / (2.0 * h);
     return {fastTwoSum(h, correction), p.k};
+}
+
+// The same as hypotFast where neither the squares nor their errors leave
+// the normal range (x^2 <= 2^1000, y^2's error >= 2^-953): no scaling. s.hi = x^2 +
+// y^2 rounded with its error and the squares' in s.lo (within 2^-104 s);
+// h^2 lies within two ulps of s.hi, so s.hi - h^2's head is exact.
+DoubleDouble hypotQuick(double x, double y)
+{
+    const DoubleDouble a2 = square(x), b2 = square(y);
+    const DoubleDouble s = fastTwoSum(a2.hi, b2.hi);
+    const double h = std::sqrt(s.hi);
+    const DoubleDouble h2 = square(h);
+    return {h, (((s.hi - h2.hi) - h2.lo) + (s.lo + (a2.lo + b2.lo))) / (2.0 * h)};
 }
 
 // The candidate is the double nearest the fast result; the exact value lies
@@ -115,18 +139,14 @@ double hypotExact(double x, double y)
 
 } // namespace detail
 
-double hypot(double x, double y)
+namespace {
+
+[[gnu::noinline]] double hypotRest(double ax, double ay)
 {
-    double ax = std::fabs(x), ay = std::fabs(y);
     if (std::isinf(ax) || std::isinf(ay))
         return __builtin_inf();
     if (ax != ax || ay != ay)
         return ax + ay;
-    if (ay > ax) {
-        const double t = ax;
-        ax = ay;
-        ay = t;
-    }
     // Below 2^-60 of ax, ay adds less than 2^-121 ax: the result is ax.
     if (ay == 0 || ay < ax * 0x1p-60)
         return ax;
@@ -135,6 +155,20 @@ double hypot(double x, double y)
     if (f.k >= -1021 && f.k <= 1022 && roundsSurely(f.v, 0x1p-98, r))
         return r * powerOfTwo(f.k);
     return detail::hypotExact(ax, ay);
+}
+
+} // namespace
+
+[[gnu::flatten]] double hypot(double x, double y)
+{
+    const double u = std::fabs(x), v = std::fabs(y);
+    const double ax = u > v ? u : v, ay = u > v ? v : u;
+    if (ax <= 0x1p500 && ay >= 0x1p-450) {
+        double r;
+        if (roundsSurely(detail::hypotQuick(ax, ay), detail::hypotQuickBound, r))
+            return r;
+    }
+    return hypotRest(ax, ay);
 }
 
 } // namespace elementary

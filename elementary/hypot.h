@@ -13,6 +13,10 @@ struct ScaledHypot {
     int k;
 };
 ScaledHypot hypotFast(double x, double y);
+// The quick try without scaling, for 2^-450 <= y <= x <= 2^500: hi + lo
+// within hypotQuickBound of sqrt(x^2 + y^2), relative.
+constexpr double hypotQuickBound = 0x1p-98;
+DoubleDouble hypotQuick(double x, double y);
 // The same by exact comparisons of squares: every such x, y.
 double hypotExact(double x, double y);
 

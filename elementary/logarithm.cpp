@@ -24,23 +24,25 @@ struct Decomposed {
     int bin;
 };
 
-// x = 2^e m for finite x > 0.
+// x = 2^e m for normal x > 0, m in [0.70703125, 1.4140625): the bits of x
+// less those of 0.70703125 carry e in their exponent field, so that no
+// branch decides whether the significand is halved.
+Decomposed decomposeNormal(double x)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t shifted = bits - 0x3FE6A00000000000;
+    const uint64_t e = static_cast<uint64_t>(static_cast<int64_t>(shifted) >> 52);
+    return {static_cast<int>(e), std::bit_cast<double>(bits - (e << 52)), static_cast<int>((bits >> 44) & 255)};
+}
+
+// The same for every finite x > 0.
 Decomposed decompose(double x)
 {
-    int e = 0;
-    if (x < 0x1p-1022) {
-        x *= 0x1p54;
-        e = -54;
-    }
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
-    e += static_cast<int>(bits >> 52) - 1023;
-    const int bin = static_cast<int>((bits >> 44) & 255);
-    double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
-    if (bin >= 106) {
-        m *= 0.5;
-        e += 1;
-    }
-    return {e, m, bin};
+    if (x >= 0x1p-1022)
+        return decomposeNormal(x);
+    Decomposed d = decomposeNormal(x * 0x1p54);
+    d.e -= 54;
+    return d;
 }
 
 // t = m c - 1 exactly: m = mh + ml with mh of 44 bits and ml of 9, so that
@@ -48,8 +50,16 @@ Decomposed decompose(double x)
 // and their sum, a multiple of 2^-61 below 2^-8, is a double.
 double reducedArgument(const Decomposed& d, double c)
 {
-    const double mh = std::bit_cast<double>(std::bit_cast<uint64_t>(d.m) & ~((uint64_t{1} << 9) - 1));
+    const double mh = cut(d.m, 9);
     return (mh * c - 1.0) + (d.m - mh) * c;
+}
+
+// log(1 + t) - t = t^2 (-1/2 + t/3 - ... - t^6/8) for |t| <= 2^-8, in
+// Estrin's order: the pairs side by side, so that the chain is short.
+double logOfOnePlusRest(double t)
+{
+    const double t2 = t * t, t4 = t2 * t2;
+    return (t2 * (-0.5 + t * (1.0 / 3)) + t4 * (-0.25 + t * 0.2)) + (t4 * t2) * ((-1.0 / 6 + t * (1.0 / 7)) - t2 * 0.125);
 }
 
 // The natural logarithm's parts: e, and log m = -log c + log(1 + t) as hi + lo.
@@ -71,15 +81,39 @@ DoubleDouble logOfSignificand(const Decomposed& d, double eHi, double eLo)
 }
 
 // The quick first try: log(1 + t) = t + t^2 (-1/2 + t/3 - ... - t^6/8) in
-// doubles (the rest below 2^-67 |t|), its roundings within 2^-51.4 of t^2/2:
-// hi + lo within 2^-60 of log x.
-DoubleDouble logQuick(const Decomposed& d, double eHi, double eLo)
+// doubles (the rest below 2^-67 |t|), its roundings within 2^-51.4 of t^2/2,
+// so within 2^-68.4 absolute, and the sums' within 2^-69 more: hi + lo
+// within 2^-60 of log x where e = 0 and the result can be as small as t
+// (relative error 2^-52.4 t), and within 2^-65.7 elsewhere, where |log x| >=
+// ln2 - ln(1.4140625) > 0.34.
+DoubleDouble logQuickOf(const Decomposed& d)
 {
     const tables::LogBin& b = tables::logBins[d.bin];
     const double u = reducedArgument(d, b.c);
-    const double q = u * u * (-0.5 + u * (1.0 / 3 - u * (0.25 - u * (0.2 - u * (1.0 / 6 - u * (1.0 / 7 - u * 0.125))))));
-    const DoubleDouble h = fastTwoSum(eHi + b.minusLogHi, u);
-    return {h.hi, h.lo + (b.minusLogLo + eLo + q)};
+    const double* c = tables::ln2Pieces;
+    const DoubleDouble h = fastTwoSum(d.e * c[0] + b.minusLogHi, u);
+    return {h.hi, (h.lo + (b.minusLogLo + d.e * c[1])) + logOfOnePlusRest(u)};
+}
+
+// The rounding test's bound for it: the looser one only for e = 0.
+double logQuickBoundOf(const Decomposed& d) { return d.e == 0 ? logQuickBound : logQuickFarBound; }
+
+// log10 x = e log10(2) - log10 c + t/ln10 + (log(1 + t) - t)/ln10 with
+// t = t1 + t2, t1 of 26 bits, so that t1 times 1/ln10's 27 leading bits is
+// exact and so is its sum with the first two, on the grid of 2^-43 (a fast
+// two-sum: that grid is coarser than the product's). t2 and the rest of
+// 1/ln10 add below 2^-80 |t|, and the last term's rounding (2^-53) keeps
+// hi + lo within twice logQuick's bounds.
+DoubleDouble log10QuickOf(const Decomposed& d)
+{
+    const tables::LogBin& b = tables::logBins[d.bin];
+    const double u = reducedArgument(d, b.c);
+    const double u1 = cut(u, 27);
+    const double* c = tables::log10Of2Pieces;
+    const double* l = tables::inverseLn10Pieces;
+    const DoubleDouble h = fastTwoSum(d.e * c[0] + b.minusLog10Hi, u1 * l[0]);
+    const double rest = ((u - u1) * l[0] + u * l[1]) + logOfOnePlusRest(u) * tables::inverseLn10.hi;
+    return {h.hi, (h.lo + (b.minusLog10Lo + d.e * c[1])) + rest};
 }
 
 // log m for the accurate paths, m from the decomposition.
@@ -93,23 +127,8 @@ Fixed logOfFixed(const Decomposed& d)
 
 } // namespace
 
-DoubleDouble logQuick(double x)
-{
-    const Decomposed d = decompose(x);
-    const double* c = tables::ln2Pieces;
-    return logQuick(d, d.e * c[0], d.e * c[1]);
-}
-
-DoubleDouble log10Quick(double x)
-{
-    const Decomposed d = decompose(x);
-    const double* c = tables::log10Of2Pieces;
-    const DoubleDouble n = logQuick(d, 0.0, 0.0);
-    // times 1/ln10 with the product's error kept, then e log10(2).
-    const DoubleDouble l = mul(n, tables::inverseLn10);
-    const DoubleDouble s = fastTwoSum(d.e * c[0], l.hi);
-    return {s.hi, s.lo + l.lo + d.e * c[1]};
-}
+DoubleDouble logQuick(double x) { return logQuickOf(decompose(x)); }
+DoubleDouble log10Quick(double x) { return log10QuickOf(decompose(x)); }
 
 DoubleDouble logFast(double x)
 {
@@ -157,26 +176,60 @@ bool special(double x, double& result)
     return true;
 }
 
-} // namespace
-
-double log(double x)
+// What the quick try leaves to the slower paths, out of its way.
+[[gnu::noinline]] double logRest(double x)
 {
     double r;
     if (special(x, r))
         return r;
-    if (roundsSurely(detail::logQuick(x), 0x1p-59, r) || roundsSurely(detail::logFast(x), 0x1.1p-67, r))
+    if (roundsSurely(detail::logQuick(x), detail::logQuickBoundOf(detail::decompose(x)), r) ||
+        roundsSurely(detail::logFast(x), 0x1.1p-67, r))
         return r;
     return detail::logAccurate(x);
 }
 
-double log10(double x)
+[[gnu::noinline]] double log10Rest(double x)
 {
     double r;
     if (special(x, r))
         return r;
-    if (roundsSurely(detail::log10Quick(x), 0x1p-58, r) || roundsSurely(detail::log10Fast(x), 0x1.1p-66, r))
+    if (roundsSurely(detail::log10Quick(x), 2 * detail::logQuickBoundOf(detail::decompose(x)), r) ||
+        roundsSurely(detail::log10Fast(x), 0x1.1p-66, r))
         return r;
     return detail::log10Accurate(x);
+}
+
+// Whether x is a positive normal number, from its bits in one comparison.
+bool positiveNormal(double x)
+{
+    return std::bit_cast<uint64_t>(x) - 0x0010000000000000 < 0x7FE0000000000000;
+}
+
+} // namespace
+
+// The quick try first for the normal numbers.
+[[gnu::flatten]] double log(double x)
+{
+    if (positiveNormal(x)) {
+        const detail::Decomposed d = detail::decomposeNormal(x);
+        double r;
+        const DoubleDouble v = detail::logQuickOf(d);
+        const double e = d.e == 0 ? detail::logQuickBound * std::fabs(v.hi) : detail::logQuickFarAbsolute;
+        if (roundsSurelyWithin(v, e, r))
+            return r;
+    }
+    return logRest(x);
+}
+
+[[gnu::flatten]] double log10(double x)
+{
+    if (positiveNormal(x)) {
+        const detail::Decomposed d = detail::decomposeNormal(x);
+        double r;
+        if (roundsSurely(detail::log10QuickOf(d), 2 * detail::logQuickBoundOf(d), r))
+            return r;
+    }
+    return log10Rest(x);
 }
 
 } // namespace elementary

@@ -5,8 +5,12 @@
 
 namespace elementary::detail {
 
-constexpr double logFastBound = 0x1p-67, logQuickBound = 0x1p-59;
-// The quick first try, within logQuickBound (log10: twice that).
+constexpr double logFastBound = 0x1p-67;
+// The quick first try, within logQuickBound for x in [0.70703125, 1.4140625)
+// and logQuickFarBound beyond (log10: twice those), relative; beyond, where
+// |log x| > 0.34, log's also within logQuickFarAbsolute absolute (the
+// analysis gives 2^-67.6 with the rounding test's own roundings).
+constexpr double logQuickBound = 0x1p-59, logQuickFarBound = 0x1p-64, logQuickFarAbsolute = 0x1p-66;
 DoubleDouble logQuick(double x);
 DoubleDouble log10Quick(double x);
 // For finite x > 0: log x and log10 x as hi + lo within the bound.

@@ -153,6 +153,14 @@ emit("};")
 emit("")
 
 
+def on_grid(v, bits):
+    """v / 2^P as hi, the nearest multiple of 2^-bits, and lo, the double nearest the rest."""
+    g = ONE >> bits
+    h = (abs(v) + g // 2) // g * g
+    h = h if v >= 0 else -h
+    return to_double(h), to_double(v - h)
+
+
 def emit_dd(name, v):
     hi, lo = double_double(v)
     emit(f"const DoubleDouble {name} = {{{hexd(hi)}, {hexd(lo)}}};")
@@ -168,6 +176,11 @@ for bits in (33, 33, 33):
     rest -= exact(c)
 pieces.append(to_double(rest))
 emit("const double piOver2Pieces[4] = {" + ", ".join(hexd(c) for c in pieces) + "};")
+# pi/256 in 30 bits, the rest on the grid of 2^-60 (24 bits), and the rest
+# rounded: k times each of the first two is exact for |k| < 2^23.
+c1 = truncated(PI // 256, 30)
+c2, c3 = on_grid(PI // 256 - exact(c1), 60)
+emit(f"const double piOver256Pieces[3] = {{{hexd(c1)}, {hexd(c2)}, {hexd(c3)}}};")
 emit_dd("twoOverPi", div(2 * ONE, PI))
 emit_dd("piOver2", PI // 2)
 emit_dd("pi", PI)
@@ -176,23 +189,29 @@ emit_dd("ln10", LN10)
 emit_dd("inverseLn10", div(ONE, LN10))
 emit_dd("log10Of2", div(LN2, LN10))
 
-# ln2/128 and log10(2)/128 in pieces of 35 bits and the rest: |k| < 2^18.
-for name, v in [("ln2Over128Pieces", LN2 // 128), ("log10Of2Over128Pieces", div(LN2, LN10) // 128)]:
-    c1 = truncated(v, 35)
-    c2 = truncated(v - exact(c1), 35)
+# ln2/256 and log10(2)/256 in pieces of 34 bits and the rest: |k| < 2^19.
+for name, v in [("ln2Over256Pieces", LN2 // 256), ("log10Of2Over256Pieces", div(LN2, LN10) // 256)]:
+    c1 = truncated(v, 34)
+    c2 = truncated(v - exact(c1), 34)
     c3 = to_double(v - exact(c1) - exact(c2))
     emit(f"const double {name}[3] = {{{hexd(c1)}, {hexd(c2)}, {hexd(c3)}}};")
+# ln10 in 26 bits (its product with 27 bits is exact) and the rest.
+c1 = truncated(LN10, 26)
+emit(f"const double ln10Pieces[2] = {{{hexd(c1)}, {hexd(to_double(LN10 - exact(c1)))}}};")
 # ln2 in a piece of 42 bits (e ln2hi exact for |e| < 2^11) and the rest.
 c1 = truncated(LN2, 42)
 emit(f"const double ln2Pieces[2] = {{{hexd(c1)}, {hexd(to_double(LN2 - exact(c1)))}}};")
 c1 = truncated(div(LN2, LN10), 42)
 emit(f"const double log10Of2Pieces[2] = {{{hexd(c1)}, {hexd(to_double(div(LN2, LN10) - exact(c1)))}}};")
+# 1/ln10 in 27 bits (its product with 26 bits is exact) and the rest.
+c1 = truncated(div(ONE, LN10), 27)
+emit(f"const double inverseLn10Pieces[2] = {{{hexd(c1)}, {hexd(to_double(div(ONE, LN10) - exact(c1)))}}};")
 emit("")
 
-# 2^(j/128).
-emit("const DoubleDouble exp2Over128[128] = {")
-for j in range(128):
-    hi, lo = double_double(exp_fixed(LN2 * j // 128))
+# 2^(j/256) on the grid of 2^-22 and the rest.
+emit("const DoubleDouble exp2Over256[256] = {")
+for j in range(256):
+    hi, lo = on_grid(exp_fixed(LN2 * j // 256), 22)
     emit(f"    {{{hexd(hi)}, {hexd(lo)}}},")
 emit("};")
 emit("")
@@ -202,7 +221,7 @@ emit("")
 # a multiple of 2^-9 below 1 and of 2^-8 above (9 bits at most), exactly 1 in
 # the two bins beside 1: m c - 1 is then a multiple of 2^-61 below 2^-8 in
 # magnitude, a double. -log c is split at 2^-42 (e ln2hi + hi is exact) and
-# the rest.
+# the rest, and -log10 c likewise at 2^-43 (e log10(2)hi + hi is exact).
 emit("const LogBin logBins[256] = {")
 worst = Fraction(0)
 for i in range(256):
@@ -219,11 +238,9 @@ for i in range(256):
     last = hi_m - Fraction(1, 1 << 53)  # the bin is open above
     worst = max(worst, abs(lo_m * c - 1), abs(last * c - 1))
     minus_log = -log_fraction(c)
-    grid42 = ONE >> 42
-    hi = to_double((minus_log + grid42 // 2) // grid42 * grid42) if minus_log >= 0 else \
-        -to_double((-minus_log + grid42 // 2) // grid42 * grid42)
-    lo = to_double(minus_log - exact(hi))
-    emit(f"    {{{hexd(float(c))}, {hexd(hi)}, {hexd(lo)}}},")
+    hi, lo = on_grid(minus_log, 42)
+    hi10, lo10 = on_grid(div(minus_log, LN10), 43)
+    emit(f"    {{{hexd(float(c))}, {hexd(hi)}, {hexd(lo)}, {hexd(hi10)}, {hexd(lo10)}}},")
 emit("};")
 assert worst < Fraction(1, 256), float(worst)
 emit(f"// max |m c - 1| over the bins: {float(worst):.6g}")
@@ -236,6 +253,15 @@ for j in range(204):
     sh, sl = double_double(s)
     ch, cl = double_double(c)
     emit(f"    {{{{{hexd(sh)}, {hexd(sl)}}}, {{{hexd(ch)}, {hexd(cl)}}}}},")
+emit("};")
+emit("")
+
+# sin(i pi/256), i = 0..128, on the grid of 2^-22 and the rest.
+emit("const DoubleDouble sinOfPiOver256ths[129] = {")
+for i in range(129):
+    sn, _ = sin_cos_fixed(PI * i // 256)
+    hi, lo = on_grid(sn, 22)
+    emit(f"    {{{hexd(hi)}, {hexd(lo)}}},")
 emit("};")
 emit("")
 

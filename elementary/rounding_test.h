@@ -10,15 +10,20 @@
 
 namespace elementary {
 
-inline bool roundsSurely(DoubleDouble v, double bound, double& result)
+// The same with an absolute bound: |hi + lo - y| <= e.
+inline bool roundsSurelyWithin(DoubleDouble v, double e, double& result)
 {
-    const double e = bound * std::fabs(v.hi);
     const double up = v.hi + (v.lo + e);
     const double down = v.hi + (v.lo - e);
     if (up != down)
         return false;
     result = up;
     return true;
+}
+
+inline bool roundsSurely(DoubleDouble v, double bound, double& result)
+{
+    return roundsSurelyWithin(v, bound * std::fabs(v.hi), result);
 }
 
 // The integer nearest x (ties to even), for |x| < 2^51, from IEEE additions alone.

@@ -87,4 +87,30 @@ TEST(AtanFunction, FastPathsStayWithinTheirErrorBound)
     RecordProperty("worstAtan2", std::to_string(std::log2(worstAtan2)));
 }
 
+// The quick tries in their ranges: besides random magnitudes, arguments by
+// the table's points j/256 and halfway between them, and their
+// reciprocals, in every quadrant.
+TEST(AtanFunction, QuickTriesStayWithinTheirErrorBound)
+{
+    double worstAtan = 0, worstAtan2 = 0;
+    oracle::Arguments a(35);
+    for (std::size_t i = 0; i < oracle::randomCount() / 10; ++i) {
+        double x = a.magnitude(-27, 59);
+        if (i % 2 == 0) {
+            x = std::floor(a.uniform(0, 513)) / 512 * (1 + a.magnitude(-60, -12));
+            x = (a.coin() ? 1 : -1) * (a.coin() ? x : 1 / x);
+        }
+        if (std::fabs(x) >= 0x1p-27 && std::fabs(x) < 0x1p60)
+            worstAtan = std::fmax(worstAtan, oracle::relativeError(mpfr_atan, x, elementary::detail::atanQuick(x)));
+        const double y = a.magnitude(-300, 300), z = i % 2 == 0 ? y * x : y * a.magnitude(-100, 100);
+        for (const auto& [p, q] : {std::pair{y, z}, std::pair{z, y}, std::pair{-y, z}, std::pair{z, -y}})
+            if (std::fabs(p) >= 0x1p-400 && std::fabs(p) <= 0x1p400 && std::fabs(q) >= 0x1p-400 && std::fabs(q) <= 0x1p400)
+                worstAtan2 = std::fmax(worstAtan2, oracle::relativeError(mpfr_atan2, p, q, elementary::detail::atan2Quick(p, q)));
+    }
+    EXPECT_LT(worstAtan, elementary::detail::atanQuickBound);
+    EXPECT_LT(worstAtan2, elementary::detail::atanQuickBound);
+    RecordProperty("worstAtan", std::to_string(std::log2(worstAtan)));
+    RecordProperty("worstAtan2", std::to_string(std::log2(worstAtan2)));
+}
+
 } // namespace

@@ -36,16 +36,15 @@ bool decides(elementary::DoubleDouble v, double bound)
 // Whether f(x) is settled without the accurate path: by a special case or
 // range of its own, the quick try or the double-double path, as the
 // functions themselves decide.
-bool expSettled(double x, d::ScaledDoubleDouble (*quick)(double), double quickBound, d::ScaledDoubleDouble (*fast)(double))
+bool expSettled(double x, d::ScaledDoubleDouble (*quick)(double), double lo, double hi)
 {
-    const d::ScaledDoubleDouble q = quick(x);
-    return q.k >= -1021 && q.k <= 1022 && (decides(q.v, quickBound) || decides(fast(x).v, 0x1.1p-67));
+    return x > lo && x < hi && decides(quick(x).v, d::expQuickBound);
 }
-bool fastExp(double x) { return !(x > -746.0) || x > 710.0 || expSettled(x, d::expQuick, 0x1p-59, d::expFast); }
+bool fastExp(double x) { return !(x > -746.0) || x > 710.0 || expSettled(x, d::expQuick, -707.0, 709.0); }
 bool fastExp10(double x)
 {
     return !(x > -324.0) || x > 309.0 || (x >= 0 && x <= 27 && x == std::floor(x)) ||
-           expSettled(x, d::exp10Quick, 0x1p-58, d::exp10Fast);
+           expSettled(x, d::exp10Quick, -307.0, 307.0);
 }
 bool special(double x) { return !(x > 0 && x <= 0x1.fffffffffffffp1023); }
 bool fastLog(double x) { return special(x) || decides(d::logQuick(x), 0x1p-59) || decides(d::logFast(x), 0x1.1p-67); }
@@ -54,39 +53,60 @@ bool fastLog10(double x)
     return special(x) || decides(d::log10Quick(x), 0x1p-58) || decides(d::log10Fast(x), 0x1.1p-66);
 }
 bool trigSpecial(double x, double tiny) { return std::fabs(x) < tiny || !std::isfinite(x); }
+bool quickTrig(double x, elementary::DoubleDouble (*quick)(double))
+{
+    double r;
+    return std::fabs(x) < 0x1p16 &&
+           elementary::roundsSurelyWithin(quick(x), d::sinCosQuickBound * std::fabs(quick(x).hi) + d::sinCosQuickAbsolute, r);
+}
 bool fastSin(double x)
 {
-    return trigSpecial(x, 0x1p-26) || decides(d::sinQuick(x), 0x1p-61) || decides(d::sinFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-26) || quickTrig(x, d::sinQuick) || decides(d::sinFast(x), 0x1.1p-67);
 }
 bool fastCos(double x)
 {
-    return trigSpecial(x, 0x1p-27) || decides(d::cosQuick(x), 0x1p-61) || decides(d::cosFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-27) || quickTrig(x, d::cosQuick) || decides(d::cosFast(x), 0x1.1p-67);
 }
-bool fastTan(double x) { return trigSpecial(x, 0x1p-27) || decides(d::tanFast(x), 0x1.1p-66); }
+bool fastTan(double x)
+{
+    return trigSpecial(x, 0x1p-27) ||
+           (std::fabs(x) < 0x1p16 && std::fabs(std::sin(x)) >= 0x1p-20 && std::fabs(std::cos(x)) >= 0x1p-20 &&
+            decides(d::tanQuick(x), d::tanQuickBound)) ||
+           decides(d::tanFast(x), 0x1.1p-66);
+}
 bool fastAtan(double x)
 {
-    return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanFast(x), 0x1.1p-67);
+    return trigSpecial(x, 0x1p-27) || std::fabs(x) >= 0x1p60 || decides(d::atanQuick(x), d::atanQuickBound) ||
+           decides(d::atanFast(x), 0x1.1p-67);
 }
 bool hyperbolicSpecial(double x) { return std::fabs(x) < 0x1p-26 || !(std::fabs(x) < 711.0); }
+bool hyperbolicSettled(const d::ScaledHyperbolic& s)
+{
+    double r;
+    return elementary::roundsSurelyWithin(s.v, d::hyperbolicQuickBound * s.magnitude, r);
+}
 bool fastSinh(double x)
 {
-    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::sinhFast(x).v, 0x1.1p-65));
+    const double ax = std::fabs(x);
+    return hyperbolicSpecial(x) || (ax >= 0.25 && ax < 709 && hyperbolicSettled(d::sinhQuick(x))) ||
+           (ax < 0.25 && decides(d::sinhSmall(x), d::sinhSmallBound));
 }
-bool fastCosh(double x)
-{
-    return hyperbolicSpecial(x) || (std::fabs(x) <= 709 && decides(d::coshFast(x).v, 0x1.1p-66));
-}
+bool fastCosh(double x) { return hyperbolicSpecial(x) || (std::fabs(x) < 709 && hyperbolicSettled(d::coshQuick(x))); }
 bool fastAtan2(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
     if (x != x || y != y || x == 0 || y == 0 || std::isinf(a))
         return true;
-    return a < b * 0x1p899 && decides(d::atan2Fast(y, x), 0x1.1p-66);
+    const bool quick = b >= 0x1p-400 && a <= 0x1p400;
+    return (quick && decides(d::atan2Quick(y, x), d::atanQuickBound)) ||
+           (a < b * 0x1p899 && decides(d::atan2Fast(y, x), 0x1.1p-66));
 }
 bool fastHypot(double y, double x)
 {
     const double a = std::fmax(std::fabs(x), std::fabs(y)), b = std::fmin(std::fabs(x), std::fabs(y));
     if (!(a <= 0x1.fffffffffffffp1023) || b == 0 || b < a * 0x1p-60)
+        return true;
+    if (b >= 0x1p-450 && a <= 0x1p500 && decides(d::hypotQuick(a, b), d::hypotQuickBound))
         return true;
     const d::ScaledHypot f = d::hypotFast(a, b);
     return f.k >= -1021 && f.k <= 1022 && decides(f.v, 0x1p-98);

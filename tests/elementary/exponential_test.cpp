@@ -61,32 +61,42 @@ TEST(ExpFunction, AccuratePathsAreCorrectlyRounded)
     EXPECT_EQ(oracle::check(elementary::detail::exp10Accurate, mpfr_exp10, ys).misrounded, 0u);
 }
 
-// The rounding test is sound only while the fast path stays within the
+// The rounding test is sound only while the quick tries stay within the
 // bound it assumes.
-TEST(ExpFunction, FastPathStaysWithinItsErrorBound)
+TEST(ExpFunction, QuickTriesStayWithinTheirErrorBound)
 {
     const auto xs = oracle::draw(oracle::randomCount() / 10, 4,
-                                 {{1, [](oracle::Arguments& a) { return a.uniform(-708, 709); }},
+                                 {{1, [](oracle::Arguments& a) { return a.uniform(-708, 708.9); }},
                                   {1, [](oracle::Arguments& a) { return a.magnitude(-60, 2); }}});
-    double worstExp = 0, worstExp10 = 0, worstQuick = 0, worstQuick10 = 0;
+    double worst = 0, worst10 = 0;
     for (double x : xs) {
         const auto q = elementary::detail::expQuick(x);
-        worstQuick = std::fmax(worstQuick, oracle::relativeError(mpfr_exp, x, q.v, q.k));
+        worst = std::fmax(worst, oracle::relativeError(mpfr_exp, x, q.v, q.k));
         const auto q10 = elementary::detail::exp10Quick(x * 0.43);
-        worstQuick10 = std::fmax(worstQuick10, oracle::relativeError(mpfr_exp10, x * 0.43, q10.v, q10.k));
-        const auto e = elementary::detail::expFast(x);
-        worstExp = std::fmax(worstExp, oracle::relativeError(mpfr_exp, x, e.v, e.k));
-        const auto t = elementary::detail::exp10Fast(x * 0.43);
-        worstExp10 = std::fmax(worstExp10, oracle::relativeError(mpfr_exp10, x * 0.43, t.v, t.k));
+        worst10 = std::fmax(worst10, oracle::relativeError(mpfr_exp10, x * 0.43, q10.v, q10.k));
     }
-    EXPECT_LT(worstExp, elementary::detail::expFastBound);
-    EXPECT_LT(worstExp10, elementary::detail::expFastBound);
-    EXPECT_LT(worstQuick, elementary::detail::expQuickBound);
-    EXPECT_LT(worstQuick10, 2 * elementary::detail::expQuickBound);
-    RecordProperty("worstExp", std::to_string(std::log2(worstExp)));
-    RecordProperty("worstExp10", std::to_string(std::log2(worstExp10)));
-    RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
-    RecordProperty("worstQuick10", std::to_string(std::log2(worstQuick10)));
+    EXPECT_LT(worst, elementary::detail::expOfReducedBound);
+    EXPECT_LT(worst10, elementary::detail::expOfReducedBound);
+    RecordProperty("worst", std::to_string(std::log2(worst)));
+    RecordProperty("worst10", std::to_string(std::log2(worst10)));
+}
+
+// The kernel on its own at the ends of its range, |r| near ln2/512 and
+// every table entry, where the bound is tightest.
+TEST(ExpFunction, KernelStaysWithinItsErrorBoundAtTheEnds)
+{
+    double worst = 0;
+    oracle::Arguments a(5);
+    for (int k = -512; k < 512; ++k)
+        for (int i = 0; i < 64; ++i) {
+            const double r = (a.coin() ? 1 : -1) * a.uniform(0.99, 1.0) * 0x1.62e42fefa39efp-10;
+            const double x = k * 0x1.62e42fefa39efp-9 + r;
+            const auto red = elementary::detail::expReduction(x);
+            const auto q = elementary::detail::expOfReduced(red.k, red.r, red.r1, red.r2);
+            worst = std::fmax(worst, oracle::relativeError(mpfr_exp, x, q.v, q.k));
+        }
+    EXPECT_LT(worst, elementary::detail::expOfReducedBound);
+    RecordProperty("worst", std::to_string(std::log2(worst)));
 }
 
 } // namespace

@@ -49,22 +49,31 @@ TEST(SinhFunction, AccuratePathsAreCorrectlyRounded)
     EXPECT_EQ(oracle::check(elementary::detail::coshAccurate, mpfr_cosh, xs).misrounded, 0u);
 }
 
-TEST(SinhFunction, FastPathsStayWithinTheirErrorBound)
+// The quick tries' bound is relative to cosh x: for sinh that is sinh's
+// relative error times tanh x.
+TEST(SinhFunction, QuickTriesStayWithinTheirErrorBound)
 {
     const auto xs = oracle::draw(oracle::randomCount() / 10, 44,
-                                 {{1, [](oracle::Arguments& a) { return a.uniform(-709, 709); }},
+                                 {{1, [](oracle::Arguments& a) { return a.uniform(-708.9, 708.9); }},
                                   {1, [](oracle::Arguments& a) { return a.magnitude(-26, 3); }}});
-    double worstSinh = 0, worstCosh = 0;
+    double worstSinh = 0, worstCosh = 0, worstSmall = 0;
     for (double x : xs) {
-        const auto s = elementary::detail::sinhFast(x);
-        worstSinh = std::fmax(worstSinh, oracle::relativeError(mpfr_sinh, x, s.v, s.k));
-        const auto c = elementary::detail::coshFast(x);
+        const double ax = std::fabs(x);
+        const auto c = elementary::detail::coshQuick(x);
         worstCosh = std::fmax(worstCosh, oracle::relativeError(mpfr_cosh, x, c.v, c.k));
+        if (ax >= 0.25) {
+            const auto s = elementary::detail::sinhQuick(x);
+            worstSinh = std::fmax(worstSinh, oracle::relativeError(mpfr_sinh, x, s.v, s.k) * std::tanh(ax));
+        } else {
+            worstSmall = std::fmax(worstSmall, oracle::relativeError(mpfr_sinh, x, elementary::detail::sinhSmall(x)));
+        }
     }
-    EXPECT_LT(worstSinh, elementary::detail::sinhFastBound);
-    EXPECT_LT(worstCosh, elementary::detail::coshFastBound);
+    EXPECT_LT(worstSinh, elementary::detail::hyperbolicQuickBound);
+    EXPECT_LT(worstCosh, elementary::detail::hyperbolicQuickBound);
+    EXPECT_LT(worstSmall, elementary::detail::sinhSmallBound);
     RecordProperty("worstSinh", std::to_string(std::log2(worstSinh)));
     RecordProperty("worstCosh", std::to_string(std::log2(worstCosh)));
+    RecordProperty("worstSmall", std::to_string(std::log2(worstSmall)));
 }
 
 } // namespace

@@ -71,4 +71,21 @@ TEST(HypotFunction, FastPathStaysWithinItsErrorBound)
     RecordProperty("worst", std::to_string(std::log2(worst)));
 }
 
+// In its whole range, with the smaller argument down to 2^-70 of the larger
+// and equal to it.
+TEST(HypotFunction, QuickTryStaysWithinItsErrorBound)
+{
+    oracle::Arguments a(54);
+    double worst = 0;
+    for (std::size_t i = 0; i < oracle::randomCount() / 10; ++i) {
+        const double x = a.magnitude(-380, 500), y = i % 16 == 0 ? x : x * a.magnitude(-70, 0);
+        const double ax = std::fmax(std::fabs(x), std::fabs(y)), ay = std::fmin(std::fabs(x), std::fabs(y));
+        if (ay < 0x1p-450 || ax > 0x1p500)
+            continue;
+        worst = std::fmax(worst, oracle::relativeError(mpfr_hypot, x, y, elementary::detail::hypotQuick(ax, ay)));
+    }
+    EXPECT_LT(worst, elementary::detail::hypotQuickBound);
+    RecordProperty("worstQuick", std::to_string(std::log2(worst)));
+}
+
 } // namespace

@@ -60,12 +60,20 @@ TEST(LogFunction, AccuratePathsAreCorrectlyRounded)
 TEST(LogFunction, FastPathStaysWithinItsErrorBound)
 {
     const auto xs = oracle::draw(oracle::randomCount() / 10, 14, sampling::log());
-    double worstLog = 0, worstLog10 = 0, worstQuick = 0, worstQuick10 = 0;
+    double worstLog = 0, worstLog10 = 0, worstQuick = 0, worstQuick10 = 0, worstFar = 0, worstFar10 = 0, worstFarAbsolute = 0;
     for (double x : xs) {
         if (!(x > 0 && std::isfinite(x)) || x == 1.0)
             continue;
-        worstQuick = std::fmax(worstQuick, oracle::relativeError(mpfr_log, x, elementary::detail::logQuick(x)));
-        worstQuick10 = std::fmax(worstQuick10, oracle::relativeError(mpfr_log10, x, elementary::detail::log10Quick(x)));
+        const double quick = oracle::relativeError(mpfr_log, x, elementary::detail::logQuick(x));
+        const double quick10 = oracle::relativeError(mpfr_log10, x, elementary::detail::log10Quick(x));
+        worstQuick = std::fmax(worstQuick, quick);
+        worstQuick10 = std::fmax(worstQuick10, quick10);
+        // Beyond the significands' own range the result is at least 0.34: the tighter bound.
+        if (!(x >= 0.70703125 && x < 1.4140625)) {
+            worstFar = std::fmax(worstFar, quick);
+            worstFar10 = std::fmax(worstFar10, quick10);
+            worstFarAbsolute = std::fmax(worstFarAbsolute, quick * std::fabs(std::log(x)));
+        }
         worstLog = std::fmax(worstLog, oracle::relativeError(mpfr_log, x, elementary::detail::logFast(x)));
         worstLog10 = std::fmax(worstLog10, oracle::relativeError(mpfr_log10, x, elementary::detail::log10Fast(x)));
     }
@@ -73,10 +81,16 @@ TEST(LogFunction, FastPathStaysWithinItsErrorBound)
     EXPECT_LT(worstLog10, 2 * elementary::detail::logFastBound);
     EXPECT_LT(worstQuick, elementary::detail::logQuickBound);
     EXPECT_LT(worstQuick10, 2 * elementary::detail::logQuickBound);
+    EXPECT_LT(worstFar, elementary::detail::logQuickFarBound);
+    EXPECT_LT(worstFar10, 2 * elementary::detail::logQuickFarBound);
+    EXPECT_LT(worstFarAbsolute, elementary::detail::logQuickFarAbsolute);
     RecordProperty("worstLog", std::to_string(std::log2(worstLog)));
     RecordProperty("worstLog10", std::to_string(std::log2(worstLog10)));
     RecordProperty("worstQuick", std::to_string(std::log2(worstQuick)));
     RecordProperty("worstQuick10", std::to_string(std::log2(worstQuick10)));
+    RecordProperty("worstFar", std::to_string(std::log2(worstFar)));
+    RecordProperty("worstFar10", std::to_string(std::log2(worstFar10)));
+    RecordProperty("worstFarAbsolute", std::to_string(std::log2(worstFarAbsolute)));
 }
 
 } // namespace
