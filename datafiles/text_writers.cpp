@@ -10,6 +10,7 @@
 #include "host/argument_conversion.h"
 #include "host/call_note.h"
 #include "host/error_code.h"
+#include "host/printed_number.h"
 #include "host/file.h"
 
 namespace {
@@ -137,7 +138,7 @@ uint32_t WriteFor(ComplexScalar*, const HostString* fn, const ComplexScalar* A, 
     const int64_t count = X->cols < 1 || X->rows < 1 ? 0 : static_cast<int64_t>(X->rows) * X->cols;
     bool written = true;
     for (int64_t e = 0; e < count && written; ++e) {
-        written = std::fprintf(file.stream(), format.data(), element(*X, e)) >= 0;
+        written = printNumber(file.stream(), format.data(), element(*X, e)) >= 0;
         // A line ends after every perLine values and after the last one.
         if (written && ((e + 1) % perLine == 0 || e + 1 == count))
             written = std::fputc('\n', file.stream()) != EOF;
@@ -166,7 +167,7 @@ uint32_t WriteForM(ComplexScalar*, const HostString* fn, const ComplexScalar* A,
     bool written = true;
     for (int32_t j = 0; j < X->rows && written; ++j) {
         for (int64_t k = 0; k < used && written; ++k)
-            written = std::fprintf(file.stream(), formats.tokens[k], X->realColumns[k][j]) >= 0;
+            written = printNumber(file.stream(), formats.tokens[k], X->realColumns[k][j]) >= 0;
         written = written && std::fputc('\n', file.stream()) != EOF;
     }
     return finish(file, written, fn);

@@ -12,6 +12,7 @@
 #include "host/error_code.h"
 #include "host/file.h"
 #include "host/result_array.h"
+#include "host/printed_number.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ ErrorCode writeInputLog(const DesignerCall& call, int32_t type, double parameter
     if (!file.isOpen())
         return fileFailure(ErrorOpeningFile, name);
     std::fprintf(file.stream(), "filter type: %d\n", type);
-    std::fprintf(file.stream(), "filter param: %14.10f\n", parameter);
+    printNumber(file.stream(), "filter param: %14.10f\n", parameter);
     std::fprintf(file.stream(), "pass type: %d\n", pass);
     std::fprintf(file.stream(), "order: %d\n", order);
     std::fprintf(file.stream(), "command line: %s\n", call.commandLine);

@@ -4,7 +4,8 @@
 // 999999999, an optional l) besides literal text and %%, as a regular
 // expression written here says;
 // a refused format leaves the file as it was; an accepted one writes exactly
-// what printf makes of each value, line by line as documented.
+// what printf makes of each value, line by line as documented, a NaN
+// shown without its sign.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,8 @@ bool singleFloatFormat(const std::string& format)
 
 std::string formatted(const std::string& format, double value)
 {
+    if (std::isnan(value))
+        value = std::fabs(value);
     const int length = std::snprintf(nullptr, 0, format.c_str(), value);
     FUZZ_EXPECT(length >= 0);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');

@@ -5,6 +5,7 @@
 // element its usage text was shown for; output and exit status stay as
 // they are.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,12 @@ std::vector<std::string> warnings;
 
 void warn(const std::string& text) { warnings.push_back("vorkel: warning: " + text + "\n"); }
 
+// A number as %g-like formats print it; a NaN as the designer's log writes
+// it on every system.
 std::string printed(const char* format, double value)
 {
+    if (std::isnan(value))
+        return "nan";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "elementary/elementary.h"
+#include "host/printed_number.h"
 
 const ComplexValue besselPoleTable[besselPoleCount] = {
     {-1.0, 0.0},
@@ -101,7 +102,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
 
     if (options.designFlags & ChebyshevFlag) {
         if (!(options.rippleDb < 0.0)) {
-            std::fprintf(stderr, "vorkel: Chebyshev ripple is %g dB; must be .lt. 0.0\n", options.rippleDb);
+            printNumber(stderr, "vorkel: Chebyshev ripple is %g dB; must be .lt. 0.0\n", options.rippleDb);
             return false;
         }
         // The circle is squeezed onto the ellipse with semi-axes sinh y and
@@ -111,7 +112,7 @@ bool placePrototypePoles(const DesignOptions& options, SPlaneState& state)
         const double x = 1.0 / eps;
         const double y = elementary::log(x + std::sqrt(x * x + 1.0)) / n;
         if (!(y > 0.0)) {
-            std::fprintf(stderr, "vorkel: bug: Chebyshev y=%g; must be .gt. 0.0\n", y);
+            printNumber(stderr, "vorkel: bug: Chebyshev y=%g; must be .gt. 0.0\n", y);
             return false;
         }
         for (int32_t i = 0; i < set.poleCount; ++i) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "host/printed_number.h"
+
 void writeRecurrence(const DesignResult& result, std::FILE* file)
 {
-    std::fprintf(file, "Gain  = %.10e\n", result.gain);
+    printNumber(file, "Gain  = %.10e\n", result.gain);
     std::fputs("Recurrence relation:\n", file);
     std::fputs("y[n] = ", file);
     for (int32_t i = 0; i < result.xCount; ++i) {
@@ -15,13 +17,16 @@ void writeRecurrence(const DesignResult& result, std::FILE* file)
         const double c = result.xCoefficients[i];
         const double fraction = std::fmod(std::fabs(c), 1.0);
         if (fraction < 1e-10 || fraction > 0.9999999999)
-            std::fprintf(file, "%3g", c);
+            printNumber(file, "%3g", c);
         else
-            std::fprintf(file, "%14.10f", c);
+            printNumber(file, "%14.10f", c);
         std::fprintf(file, " * x[n-%2d])\n", result.xCount - 1 - i);
     }
     std::fputs("\n", file);
-    for (int32_t i = 0; i < result.yCount; ++i)
-        std::fprintf(file, "     + (%14.10f * y[n-%2d])\n", result.yCoefficients[i], result.yCount - i);
+    for (int32_t i = 0; i < result.yCount; ++i) {
+        std::fputs("     + (", file);
+        printNumber(file, "%14.10f", result.yCoefficients[i]);
+        std::fprintf(file, " * y[n-%2d])\n", result.yCount - i);
+    }
     std::fputs("\n", file);
 }

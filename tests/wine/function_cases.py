@@ -129,6 +129,10 @@ add("Data files written and read back together",
     'WriteWav("t.wav", [1, 2; 3, 4; 5, 6], 8000.5, 2)', 'h := ReadWavHdr("t.wav")', 'ReadWavDat("t.wav", h) =',
     'WriteStr("s.txt", 0, str2vec("50%"))', 'WriteFor("s.txt", 1, [1, 2, 3], str2vec("%4.1f"), 2)',
     'WriteForM("s.txt", 1, [1, 2], str2vec("%g %g"))', rules=TEXTFILES)
+add("NaNs of both signs and infinities through the text writers' flags and widths",
+    "nan := 0 / 0", "v := [nan, abs(nan), 1 / 0, -1 / 0, 2.5]", 'WriteFor("n.txt", 0, v, str2vec("[%+9.3G]"), 5)',
+    'WriteFor("n.txt", 1, v, str2vec("% -7e|"), 1)', 'WriteFor("n.txt", 1, v, str2vec("%08.2f%%"), 2)',
+    'WriteForM("n.txt", 1, [nan, abs(nan)], str2vec("%g %-6.1E;"))', rules=TEXTFILES)
 plain = write("plain.txt", b"not a sound")
 for label, call in [("ReadWavHdr of a text file", 'ReadWavHdr("plain.txt")'),
                     ("ReadWavDat of a text file with a float header", 'ReadWavDat("plain.txt", [3; 1; 8000; 16; 4; 44])'),

@@ -7,12 +7,9 @@ The first rule whose pattern matches the test's name applies.
 
 import fnmatch
 
-from compare import SKIP, TEXT, replaced, text_numbers
+from compare import SKIP, TEXT, replaced
 
 RULES = [
-    ("Vorkel.WarnsWhereTheDesignerReadsWhatWasSurelyNotMeant", dict(stdout=text_numbers(0.0), stderr=TEXT,
-        why="vorkel's text ends lines with CR LF on Windows, and the C run times print a NaN gain with and "
-            "without its sign; every number is the same")),
     ("Vorkel.*", dict(stdout=TEXT, stderr=TEXT,
         why="vorkel writes its recurrence and messages as text through the C run time, which ends lines "
             "with CR LF on Windows, as it does in MakeFilter's logs")),

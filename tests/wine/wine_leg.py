@@ -209,7 +209,8 @@ class Report:
         self.lines = []
 
     def _tally(self, pairing, what):
-        counts = self.counts.setdefault(pairing, {"same": 0, "within tolerance": 0, "different": 0, "skipped": 0})
+        counts = self.counts.setdefault(
+            pairing, {"same": 0, "same but for a stated rule": 0, "different": 0, "skipped": 0})
         counts[what] += 1
 
     def add(self, pairing, label, rules, problems):
@@ -219,7 +220,7 @@ class Report:
             self.lines.extend(f"    {p}" for p in problems)
         elif any(rule != cmp.EXACT for key, rule in rules.items() if key not in ("why", "files")) or rules.get(
                 "files"):
-            self._tally(pairing, "within tolerance")
+            self._tally(pairing, "same but for a stated rule")
         else:
             self._tally(pairing, "same")
 
