@@ -41,6 +41,9 @@ const Unary unary[] = {
     {"log10", elementary::log10, ::log10, -10, 10, true},
     {"sin", elementary::sin, ::sin, -10, 10, false},
     {"cos", elementary::cos, ::cos, -10, 10, false},
+    // Phases of long signals in the sheets, 10^3 to 10^9 radians.
+    {"sin_big", elementary::sin, ::sin, 3, 9, true},
+    {"cos_big", elementary::cos, ::cos, 3, 9, true},
     {"tan", elementary::tan, ::tan, 0, 1.5, false},
     {"atan", elementary::atan, ::atan, -10, 10, false},
     {"sinh", elementary::sinh, ::sinh, 0, 5, false},

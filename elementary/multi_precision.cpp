@@ -41,8 +41,19 @@ int compareLimbs(const uint32_t* a, const uint32_t* b)
     return 0;
 }
 
-// Bit `k` (from 2^-256) of the magnitude.
-bool bitAt(const Fixed& a, int k) { return k >= 0 && k < 32 * L && ((a.limb[k / 32] >> (k % 32)) & 1) != 0; }
+// The `count` bits (at most 64; none for a count below 1) of the magnitude
+// from bit `low` (from 2^-256, low >= 0) up, those beyond the top limb 0.
+uint64_t bitsFrom(const Fixed& a, int low, int count)
+{
+    if (count < 1)
+        return 0;
+    auto at = [&](int i) -> uint64_t { return i < L ? a.limb[i] : 0; };
+    const int q = low / 32, r = low % 32;
+    uint64_t v = (at(q) | at(q + 1) << 32) >> r;
+    if (r != 0)
+        v |= at(q + 2) << (64 - r);
+    return count < 64 ? v & ((uint64_t{1} << count) - 1) : v;
+}
 
 } // namespace
 
@@ -68,14 +79,17 @@ Fixed fixedFromDouble(double x)
         e = -1074;
     else
         m |= uint64_t{1} << 52;
-    // Bit i of m lands at bit i + e + 256 of the limbs.
-    const int shift = e + fractionBits;
-    for (int i = 0; i < 53; ++i) {
-        if (((m >> i) & 1) == 0)
-            continue;
-        const int k = i + shift;
-        if (k >= 0 && k < 32 * L)
-            r.limb[k / 32] |= uint32_t{1} << (k % 32);
+    // Bit i of m lands at bit i + e + 256 of the limbs; those below 2^-256
+    // are cut off.
+    int shift = e + fractionBits;
+    if (shift < 0) {
+        m = -shift < 64 ? m >> -shift : 0;
+        shift = 0;
+    }
+    for (int k = shift / 32; k < L && m != 0; ++k) {
+        const int offset = k == shift / 32 ? shift % 32 : 0;
+        r.limb[k] = static_cast<uint32_t>(m << offset);
+        m >>= 32 - offset;
     }
     return r;
 }
@@ -251,18 +265,16 @@ Rounded roundToDouble(const Fixed& a, int scale, uint32_t error)
     bool up = false;
     if (cut <= 0) {
         // a is exact in the result's precision.
-        for (int k = top; k >= 0; --k)
-            kept = (kept << 1) | (bitAt(a, k) ? 1 : 0);
-        kept <<= -cut;
+        kept = bitsFrom(a, 0, top + 1) << -cut;
         decided = error == 0;
     } else {
-        for (int k = top; k >= cut; --k)
-            kept = (kept << 1) | (bitAt(a, k) ? 1 : 0);
+        kept = bitsFrom(a, cut, top - cut + 1);
         // rest = a mod 2^cut and half = 2^(cut - 1), as limbs (cut <= 289).
         Fixed rest, half;
-        for (int k = 0; k < cut && k < 32 * L; ++k)
-            if (bitAt(a, k))
-                rest.limb[k / 32] |= uint32_t{1} << (k % 32);
+        for (int k = 0; k < cut / 32 && k < L; ++k)
+            rest.limb[k] = a.limb[k];
+        if (cut / 32 < L && cut % 32 != 0)
+            rest.limb[cut / 32] = a.limb[cut / 32] & ((uint32_t{1} << (cut % 32)) - 1);
         if (cut - 1 < 32 * L)
             half.limb[(cut - 1) / 32] |= uint32_t{1} << ((cut - 1) % 32);
         const int order = cut - 1 < 32 * L ? compareLimbs(rest.limb, half.limb) : -1;

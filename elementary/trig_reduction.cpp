@@ -47,11 +47,14 @@ ReducedFixed reducePayneHanek(double x)
         return k >= 0 && k < 32 * (windowLimbs + 2) && ((product[k / 32] >> (k % 32)) & 1) != 0;
     };
     int quadrant = (bitOf(fractionBits) ? 1 : 0) + (bitOf(fractionBits + 1) ? 2 : 0);
-    // The 256 bits of fraction below the binary point.
+    // The 256 bits of fraction below the binary point, from bit s on, a limb
+    // at a time (s is at least 95; past the product's top, for small x, the
+    // bits are 0).
+    auto limbOf = [&](int i) -> uint64_t { return i < windowLimbs + 2 ? product[i] : 0; };
     Fixed f;
-    for (int k = 0; k < 256; ++k)
-        if (bitOf(fractionBits - 256 + k))
-            f.limb[k / 32] |= uint32_t{1} << (k % 32);
+    const int s = fractionBits - 256, q = s / 32, shift = s % 32;
+    for (int k = 0; k < 8; ++k)
+        f.limb[k] = static_cast<uint32_t>((limbOf(q + k) | limbOf(q + k + 1) << 32) >> shift);
     // To [-1/2, 1/2): a fraction from 1/2 on belongs to the next quadrant.
     if (f.limb[7] >> 31) {
         f = subtract(f, fixedFromInteger(1));
